@@ -1,0 +1,3 @@
+# Shared by the build scripts: where the dependencies built from source live.
+FL3_DEPS_DIR="${FL3_DEPS_DIR:-$HOME/.cache/fl3-deps/sdl3-3.2}"
+export FL3_DEPS_DIR

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/build.sh"
+cd "$(dirname "$here")/build"
+ctest --output-on-failure -j"$(nproc)" --timeout 600
