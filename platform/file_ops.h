@@ -1,0 +1,97 @@
+// The one layer through which the install, swap, move and removal code changes files: renames,
+// removals, folder creation and writes. Each call can be failed or made to stop the process by a
+// test hook, so every step of a multi-step change can be crash-tested.
+//
+// Every function answers false on failure and puts the system's text for the error (for example
+// "No such file or directory") in `error`; callers name the file and add their context.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qxkit::fileops {
+
+enum class Op { rename, remove, create_folder, write, write_data };
+
+struct Call {
+    Op op = Op::write;
+    std::string path;
+    std::string other; // the target of a rename
+    int index = 0;     // 1 for the first call counted since the hook was set
+};
+
+struct Act {
+    enum Kind { go_on, fail, stop } kind = go_on;
+    int error_number = 0; // for fail: the errno whose text is reported (EIO when 0)
+};
+
+using Hook = std::function<Act(const Call&)>;
+
+// Exit code of a process that the hook stopped.
+inline constexpr int stopped_exit_code = 97;
+
+// Installs a hook (an empty function removes it) and restarts the call count. For tests only.
+void set_hook(Hook hook);
+// Calls counted since the hook was last set.
+int calls_counted();
+// A hook that stops the process at call `k` (1-based) and lets every other call through.
+Hook stop_at(int k);
+// A hook that fails call `k` with `error_number` and lets every other call through.
+Hook fail_at(int k, int error_number);
+// A hook that fails every call of `op` from the `k`th such call on (a disk that fills up).
+Hook fail_op_from(Op op, int k, int error_number);
+
+// Asks the hook about one mutating call. Code that writes files by itself (unpacking, copying)
+// calls this before each file it creates so that it is covered like the calls below.
+[[nodiscard]] bool before(Op op, std::string_view path, std::string& error, std::string_view other = {});
+
+// Renames `from` to `to`, replacing an existing file `to` but never an existing folder. A file
+// (not a folder) moves across file systems by a copy that is flushed and then renamed into place.
+[[nodiscard]] bool rename(const std::string& from, const std::string& to, std::string& error);
+
+// Removes a file, a link (never what it points to) or an empty folder. Nothing there is success.
+[[nodiscard]] bool remove(const std::string& path, std::string& error);
+
+// Removes a folder with everything in it, never following links. It goes on past entries it
+// cannot remove and reports the first failure. Nothing there is success.
+[[nodiscard]] bool remove_tree(const std::string& path, std::string& error);
+
+// Creates a folder and any missing parents. An existing folder is success.
+[[nodiscard]] bool create_folder(const std::string& path, std::string& error);
+
+// Writes `bytes` as the whole new content of `path`, checking every write and the close.
+[[nodiscard]] bool write_file(const std::string& path, std::string_view bytes, std::string& error);
+
+// Writes `bytes` to a temporary name in the same folder, flushes it to disk and renames it over
+// `path`, so a reader sees the old content or the new one, never a part. On failure the old file
+// is untouched and the temporary file is removed.
+[[nodiscard]] bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error);
+
+// A file being written piece by piece (unpacking, copying). Every write and the close are checked;
+// a writer that is destroyed without a successful close removes what it wrote.
+class Writer {
+public:
+    Writer() = default;
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // Creates or truncates `path`. `mode` is the permission bits on systems that have them.
+    [[nodiscard]] bool open(const std::string& path, std::string& error, unsigned mode = 0644);
+    [[nodiscard]] bool write(const void* data, std::size_t size, std::string& error);
+    // Flushes to disk first when `sync` is set (records that must survive a power cut).
+    [[nodiscard]] bool close(std::string& error, bool sync = false);
+    // Closes and removes the file.
+    void discard();
+
+private:
+    int fd = -1;
+    std::string path;
+};
+
+// The system's text for an errno value.
+std::string error_text(int error_number);
+
+} // namespace qxkit::fileops

@@ -1,0 +1,283 @@
+// The file operations on POSIX systems.
+#include "platform/file_ops.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qxkit::fileops {
+
+namespace {
+
+bool fail_with(int error_number, std::string& error)
+{
+    error = error_text(error_number);
+    return false;
+}
+
+bool write_all(int fd, const char* data, std::size_t size, std::string& error)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail_with(errno, error);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string temporary_beside(const std::string& path)
+{
+    return path + ".tmp-" + std::to_string(getpid());
+}
+
+// A file's move to another file system: copy beside the target, flush, rename into place, and
+// only then remove the source, so an interruption leaves at least one whole copy.
+bool move_file_across(const std::string& from, const std::string& to, std::string& error)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return fail_with(errno, error);
+    struct stat info {};
+    if (fstat(in, &info) != 0) {
+        int saved = errno;
+        ::close(in);
+        return fail_with(saved, error);
+    }
+    std::string part = temporary_beside(to);
+    int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, info.st_mode & 07777);
+    if (out < 0) {
+        int saved = errno;
+        ::close(in);
+        return fail_with(saved, error);
+    }
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = fail_with(errno, error);
+            break;
+        }
+        if (got == 0)
+            break;
+        if (!write_all(out, buffer.data(), static_cast<std::size_t>(got), error)) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (ok && fsync(out) != 0)
+        ok = fail_with(errno, error);
+    if (::close(out) != 0 && ok)
+        ok = fail_with(errno, error);
+    if (ok && ::rename(part.c_str(), to.c_str()) != 0)
+        ok = fail_with(errno, error);
+    if (!ok) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    if (::unlink(from.c_str()) != 0)
+        return fail_with(errno, error);
+    return true;
+}
+
+bool remove_tree_inner(const std::string& path, std::string& first_error)
+{
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT)
+            return true;
+        if (first_error.empty())
+            first_error = error_text(errno);
+        return false;
+    }
+    bool ok = true;
+    if (S_ISDIR(info.st_mode)) {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
+            closedir(dir);
+        } else {
+            if (first_error.empty())
+                first_error = error_text(errno);
+            return false;
+        }
+        for (const std::string& name : names)
+            ok = remove_tree_inner(path + "/" + name, first_error) && ok;
+    }
+    std::string error;
+    if (!before(Op::remove, path, error)) {
+        if (first_error.empty())
+            first_error = error;
+        return false;
+    }
+    int result = S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    if (result != 0 && errno != ENOENT) {
+        if (first_error.empty())
+            first_error = error_text(errno);
+        return false;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool rename(const std::string& from, const std::string& to, std::string& error)
+{
+    if (!before(Op::rename, from, error, to))
+        return false;
+    struct stat target {};
+    if (lstat(to.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        // POSIX would let a folder replace an empty folder; the callers count on never replacing one.
+        struct stat source {};
+        if (lstat(from.c_str(), &source) != 0)
+            return fail_with(errno, error);
+        return fail_with(S_ISDIR(source.st_mode) ? EEXIST : EISDIR, error);
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    int saved = errno;
+    if (saved == EXDEV) {
+        struct stat source {};
+        if (lstat(from.c_str(), &source) == 0 && S_ISREG(source.st_mode))
+            return move_file_across(from, to, error);
+    }
+    return fail_with(saved, error);
+}
+
+bool remove(const std::string& path, std::string& error)
+{
+    if (!before(Op::remove, path, error))
+        return false;
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? true : fail_with(errno, error);
+    int result = S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    if (result != 0 && errno != ENOENT)
+        return fail_with(errno, error);
+    return true;
+}
+
+bool remove_tree(const std::string& path, std::string& error)
+{
+    std::string first_error;
+    if (remove_tree_inner(path, first_error))
+        return true;
+    error = first_error;
+    return false;
+}
+
+bool create_folder(const std::string& path, std::string& error)
+{
+    if (!before(Op::create_folder, path, error))
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path), ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return fail_with(ENOTDIR, error);
+    return true;
+}
+
+bool write_file(const std::string& path, std::string_view bytes, std::string& error)
+{
+    Writer writer;
+    if (!writer.open(path, error) || !writer.write(bytes.data(), bytes.size(), error))
+        return false;
+    return writer.close(error);
+}
+
+bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error)
+{
+    std::string part = temporary_beside(path);
+    Writer writer;
+    if (!writer.open(part, error) || !writer.write(bytes.data(), bytes.size(), error))
+        return false;
+    if (!writer.close(error, true)) {
+        std::string ignored;
+        (void)remove(part, ignored);
+        return false;
+    }
+    if (!rename(part, path, error)) {
+        ::unlink(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+Writer::~Writer()
+{
+    discard();
+}
+
+bool Writer::open(const std::string& target, std::string& error, unsigned mode)
+{
+    discard();
+    if (!before(Op::write, target, error))
+        return false;
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0)
+        return fail_with(errno, error);
+    path = target;
+    return true;
+}
+
+bool Writer::write(const void* data, std::size_t size, std::string& error)
+{
+    if (fd < 0)
+        return fail_with(EBADF, error);
+    if (!before(Op::write_data, path, error))
+        return false;
+    return write_all(fd, static_cast<const char*>(data), size, error);
+}
+
+bool Writer::close(std::string& error, bool sync)
+{
+    if (fd < 0)
+        return fail_with(EBADF, error);
+    bool ok = true;
+    if (sync && fsync(fd) != 0)
+        ok = fail_with(errno, error);
+    if (::close(fd) != 0 && ok)
+        ok = fail_with(errno, error);
+    fd = -1;
+    if (!ok) {
+        ::unlink(path.c_str());
+        path.clear();
+        return false;
+    }
+    path.clear();
+    return true;
+}
+
+void Writer::discard()
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+        ::unlink(path.c_str());
+    }
+    path.clear();
+}
+
+} // namespace qxkit::fileops

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/file_ops.h"
+#include "support/crash.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace qxkit;
+
+namespace {
+
+struct HookReset {
+    ~HookReset() { fileops::set_hook({}); }
+};
+
+} // namespace
+
+TEST(FileOps, rename_replaces_files_but_never_folders)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "a", "new");
+    fl3test::write_file(dir / "b", "old");
+    fs::create_directories(dir / "folder");
+    fs::create_directories(dir / "empty");
+    std::string error;
+
+    ASSERT_TRUE(fileops::rename((dir / "a").string(), (dir / "b").string(), error)) << error;
+    EXPECT_EQ(fl3test::read_file(dir / "b"), "new");
+    EXPECT_FALSE(fs::exists(dir / "a"));
+
+    struct Row {
+        const char* label;
+        const char* from;
+        const char* to;
+    };
+    const Row refused[] = {
+        {"folder over an empty folder", "folder", "empty"},
+        {"file over a folder", "b", "empty"},
+        {"missing source", "missing", "c"},
+    };
+    for (const Row& row : refused) {
+        SCOPED_TRACE(row.label);
+        error.clear();
+        EXPECT_FALSE(fileops::rename((dir / row.from).string(), (dir / row.to).string(), error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_TRUE(fs::is_directory(dir / "empty"));
+    EXPECT_EQ(fl3test::read_file(dir / "b"), "new");
+}
+
+TEST(FileOps, remove_tree_never_follows_links)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "outside/keep.txt", "player's file");
+    fl3test::write_file(dir / "tree/sub/file", "x");
+    fs::create_directory_symlink(dir / "outside", dir / "tree/sub/link");
+    std::string error;
+    ASSERT_TRUE(fileops::remove_tree((dir / "tree").string(), error)) << error;
+    EXPECT_FALSE(fs::exists(dir / "tree"));
+    EXPECT_EQ(fl3test::read_file(dir / "outside/keep.txt"), "player's file");
+    EXPECT_TRUE(fileops::remove_tree((dir / "tree").string(), error)) << "nothing there is success";
+}
+
+TEST(FileOps, atomic_write_keeps_the_old_content_when_any_step_fails)
+{
+    HookReset reset;
+    fl3test::TempDir dir;
+    const std::string path = (dir / "fl3.cfg").string();
+    fl3test::write_file(path, "old\n");
+
+    // Calls of one atomic write: open of the temporary file, its data, the rename.
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        fileops::set_hook(fileops::fail_at(k, ENOSPC));
+        std::string error;
+        EXPECT_FALSE(fileops::write_file_atomic(path, "new\n", error));
+        EXPECT_EQ(error, fileops::error_text(ENOSPC));
+        EXPECT_EQ(fl3test::read_file(path), "old\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "the temporary file is left behind";
+    }
+    fileops::set_hook({});
+    std::string error;
+    ASSERT_TRUE(fileops::write_file_atomic(path, "new\n", error)) << error;
+    EXPECT_EQ(fl3test::read_file(path), "new\n");
+}
+
+TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
+{
+    fl3test::TempDir dir;
+    const std::string path = (dir / "record.txt").string();
+    for (int k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(k);
+        fl3test::write_file(path, "old");
+        fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
+            std::string error;
+            return fileops::write_file_atomic(path, "new", error);
+        });
+        std::string now = fl3test::read_file(path);
+        if (end == fl3test::ChildEnd::stopped)
+            EXPECT_EQ(now, "old");
+        else {
+            EXPECT_EQ(end, fl3test::ChildEnd::finished);
+            EXPECT_EQ(now, "new");
+        }
+    }
+}
+
+TEST(FileOps, a_disk_that_fills_fails_the_write_and_removes_the_part)
+{
+    HookReset reset;
+    fl3test::TempDir dir;
+    const std::string path = (dir / "big.bin").string();
+    fileops::set_hook(fileops::fail_op_from(fileops::Op::write_data, 3, ENOSPC));
+    fileops::Writer writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path, error)) << error;
+    ASSERT_TRUE(writer.write("ab", 2, error));
+    ASSERT_TRUE(writer.write("cd", 2, error));
+    EXPECT_FALSE(writer.write("ef", 2, error));
+    EXPECT_EQ(error, fileops::error_text(ENOSPC));
+    writer.discard();
+    EXPECT_FALSE(fs::exists(path));
+}
