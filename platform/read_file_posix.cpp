@@ -29,7 +29,12 @@ FileRead read_file(const std::string& path, std::uint64_t limit)
         ::close(fd);
         return result;
     }
-    // Read in pieces up to one byte past the limit: the size from fstat may already be stale.
+    if (static_cast<std::uint64_t>(info.st_size) > limit) {
+        result.end = ReadEnd::too_long;
+        ::close(fd);
+        return result;
+    }
+    // Read in pieces, still watching the limit: the file may grow while it is read.
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
