@@ -2,30 +2,22 @@
 
 #include "common/code_pages.h"
 #include "platform/code_page.h"
-#include "platform/environment.h"
 #include "platform/registry.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const char* const code_page_key = "HKEY_LOCAL_MACHINE/SYSTEM/CurrentControlSet/Control/Nls/CodePage/values.txt";
 
-// A registry stand-in of its own for one test; the variables are put back unset afterwards.
+// A registry stand-in of its own for one test.
 class CodePages : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        (void)qxkit::env::unset("FL3_OLD_WINDOWS");
-        ASSERT_TRUE(qxkit::env::set("FL3_REGISTRY_DIR", registry.str()));
-    }
-    void TearDown() override
-    {
-        (void)qxkit::env::unset("FL3_REGISTRY_DIR");
-        (void)qxkit::env::unset("FL3_OLD_WINDOWS");
-    }
     void set_code_page(const std::string& values) { fl3test::write_file(registry / code_page_key, values); }
 
     fl3test::TempDir registry;
+    fl3test::ScopedEnv registry_dir{"FL3_REGISTRY_DIR", registry.str()};
+    fl3test::ScopedEnv old_windows{"FL3_OLD_WINDOWS", std::nullopt};
 };
 
 } // namespace
@@ -68,7 +60,7 @@ TEST_F(CodePages, old_texts_are_converted_from_the_recorded_code_page)
 TEST_F(CodePages, old_windows_converts_nothing)
 {
     EXPECT_TRUE(sdlfe::utf8_process());
-    ASSERT_TRUE(qxkit::env::set("FL3_OLD_WINDOWS", ""));
+    old_windows.set("");
     EXPECT_FALSE(sdlfe::utf8_process());
     EXPECT_EQ(sdlfe::from_old_code_page("\xFC"), "\xFC");
 }
@@ -81,7 +73,7 @@ TEST_F(CodePages, warnings_name_the_code_page)
               "reads the program's own setting): a folder or file name outside that code page, such as the "
               "user's own name, will not work");
     EXPECT_EQ(sdlfe::process_code_page_warning(), "");
-    ASSERT_TRUE(qxkit::env::set("FL3_OLD_WINDOWS", "1"));
+    old_windows.set("1");
     EXPECT_EQ(sdlfe::process_code_page_warning(), "");
 }
 
@@ -128,6 +120,6 @@ TEST_F(CodePages, the_registry_stand_in_reads_values_as_text)
         SCOPED_TRACE(row.label);
         EXPECT_EQ(read_text(row.root, row.key, row.name), row.value);
     }
-    (void)qxkit::env::unset("FL3_REGISTRY_DIR");
+    registry_dir.set(std::nullopt);
     EXPECT_EQ(read_text(Root::current_user, key, "InstallLocation"), std::nullopt) << "unset: an empty registry";
 }

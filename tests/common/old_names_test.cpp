@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/old_names.h"
-#include "platform/environment.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -17,16 +17,6 @@ const std::string right_u = "\xC3\xBC";
 
 class OldNames : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        (void)qxkit::env::unset("FL3_OLD_WINDOWS");
-        ASSERT_TRUE(qxkit::env::set("FL3_REGISTRY_DIR", registry.str()));
-    }
-    void TearDown() override
-    {
-        (void)qxkit::env::unset("FL3_REGISTRY_DIR");
-        (void)qxkit::env::unset("FL3_OLD_WINDOWS");
-    }
     std::string fix()
     {
         testing::internal::CaptureStdout();
@@ -36,6 +26,8 @@ protected:
 
     fl3test::TempDir registry;
     fl3test::TempDir write;
+    fl3test::ScopedEnv registry_dir{"FL3_REGISTRY_DIR", registry.str()};
+    fl3test::ScopedEnv old_windows{"FL3_OLD_WINDOWS", std::nullopt};
 };
 
 } // namespace
@@ -96,10 +88,7 @@ TEST_F(OldNames, nothing_is_done_without_a_legacy_code_page)
         fs::remove_all(registry.path() / "HKEY_LOCAL_MACHINE");
         if (!row.acp.empty())
             fl3test::write_file(registry / "HKEY_LOCAL_MACHINE/SYSTEM/CurrentControlSet/Control/Nls/CodePage/values.txt", row.acp);
-        if (row.old_windows)
-            ASSERT_TRUE(qxkit::env::set("FL3_OLD_WINDOWS", "1"));
-        else
-            (void)qxkit::env::unset("FL3_OLD_WINDOWS");
+        old_windows.set(row.old_windows ? std::optional<std::string>("1") : std::nullopt);
         fl3test::write_file(write / ("pilots/" + stored_u), "x");
         (void)fix();
         EXPECT_EQ(fs::exists(write / ("pilots/" + right_u)), row.renamed);
