@@ -10,13 +10,9 @@
 // Every case crashes in a child (a death test); boxes are off so nothing waits for a click.
 class CrashReports : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
-        env.unset("FL3_CRASH_TEST");
-        env.unset("FL3_LAUNCHER_WATCHES");
-    }
-    fl3test::ScopedEnv env;
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    fl3test::ScopedEnv crash_test{"FL3_CRASH_TEST", std::nullopt};
+    fl3test::ScopedEnv watches{"FL3_LAUNCHER_WATCHES", std::nullopt};
 };
 
 // An exception that leaves a thread is never caught, on a worker as on the main thread.
@@ -61,10 +57,10 @@ TEST_F(CrashReports, a_fault_is_reported_with_its_code_and_ends_as_the_fault)
 
 TEST_F(CrashReports, the_crash_test_ends_with_70_whatever_the_crash)
 {
-    env.set("FL3_CRASH_TEST", "abort");
+    crash_test.set("abort");
     EXPECT_EXIT(sdlfe::install_crash_handlers("fl3launcher", "/logs/fl3launcher.log", true),
                 testing::ExitedWithCode(sdlfe::crash_test_exit_code), "^fl3launcher: crashed: aborted\n$");
-    env.set("FL3_CRASH_TEST", "1");
+    crash_test.set("1");
     EXPECT_EXIT(sdlfe::install_crash_handlers("fl3launcher", "/logs/fl3launcher.log", true),
                 testing::ExitedWithCode(sdlfe::crash_test_exit_code),
                 "^fl3launcher: crashed: exception 0xc0000005 at 0x[0-9a-f]+\n$");
@@ -72,7 +68,7 @@ TEST_F(CrashReports, the_crash_test_ends_with_70_whatever_the_crash)
 
 TEST_F(CrashReports, a_long_program_name_is_cut_to_its_buffer)
 {
-    env.set("FL3_CRASH_TEST", "abort");
+    crash_test.set("abort");
     EXPECT_EXIT(sdlfe::install_crash_handlers(std::string(100, 'p'), "/logs/fl3launcher.log", false),
                 testing::ExitedWithCode(sdlfe::crash_test_exit_code), "^" + std::string(63, 'p') + ": crashed: aborted\n$");
 }

@@ -11,12 +11,11 @@ namespace fs = std::filesystem;
 
 TEST(UsualFolder, the_override_names_every_games_folder_and_a_portable_copy_keeps_its_own)
 {
-    fl3test::ScopedEnv env;
-    env.set("FL3_USUAL_FOLDER", "/somewhere/given");
+    fl3test::ScopedEnv usual("FL3_USUAL_FOLDER", "/somewhere/given");
     EXPECT_EQ(sdlfe::usual_folder("Ferrolance 3"), "/somewhere/given");
     EXPECT_EQ(sdlfe::usual_folder("Jackal's Fen"), "/somewhere/given");
 
-    env.unset("FL3_USUAL_FOLDER");
+    usual.set(std::nullopt);
     fl3test::TempDir dir;
     fl3test::write_file(dir / "portable.txt", "");
     sdlfe::set_portable_mode(sdlfe::detect_portable_mode(dir.str()));
@@ -28,9 +27,8 @@ TEST(UsualFolder, the_override_names_every_games_folder_and_a_portable_copy_keep
 TEST(UsualFolder, comes_from_the_preference_folder_without_its_trailing_separator)
 {
     fl3test::TempDir dir;
-    fl3test::ScopedEnv env;
-    env.unset("FL3_USUAL_FOLDER");
-    env.set("XDG_DATA_HOME", dir.str());
+    fl3test::ScopedEnv usual("FL3_USUAL_FOLDER", std::nullopt);
+    fl3test::ScopedEnv data_home("XDG_DATA_HOME", dir.str());
     EXPECT_EQ(sdlfe::usual_folder("Ferrolance 3"), dir.str() + "/Ironmark/Ferrolance 3");
     EXPECT_TRUE(fs::is_directory(dir / "Ironmark" / "Ferrolance 3"));
 }
@@ -38,9 +36,8 @@ TEST(UsualFolder, comes_from_the_preference_folder_without_its_trailing_separato
 TEST(WriteFolder, follows_a_usable_pointer_and_refuses_an_unusable_one)
 {
     fl3test::TempDir dir;
-    fl3test::ScopedEnv env;
     const std::string usual = dir.str() + "/usual";
-    env.set("FL3_USUAL_FOLDER", usual);
+    fl3test::ScopedEnv usual_env("FL3_USUAL_FOLDER", usual);
     fs::create_directories(usual);
 
     std::string write_dir;
@@ -65,10 +62,9 @@ TEST(WriteFolder, follows_a_usable_pointer_and_refuses_an_unusable_one)
 TEST(WriteFolder, a_legacy_code_page_refuses_a_name_outside_plain_ascii)
 {
     fl3test::TempDir dir;
-    fl3test::ScopedEnv env;
     const std::string usual = dir.str() + "/Spiel-\xc3\xbc";
-    env.set("FL3_USUAL_FOLDER", usual);
-    env.set("FL3_OLD_WINDOWS", "1");
+    fl3test::ScopedEnv usual_env("FL3_USUAL_FOLDER", usual);
+    fl3test::ScopedEnv old_windows("FL3_OLD_WINDOWS", "1");
     fs::create_directories(usual);
     std::string write_dir;
     testing::internal::CaptureStderr();
@@ -78,7 +74,7 @@ TEST(WriteFolder, a_legacy_code_page_refuses_a_name_outside_plain_ascii)
     EXPECT_NE(err.find("letters outside plain English (it needs Windows 10 version 1903 or later):\n\n" + usual),
               std::string::npos)
         << err;
-    env.unset("FL3_OLD_WINDOWS");
+    old_windows.set(std::nullopt);
     EXPECT_TRUE(sdlfe::choose_write_folder(write_dir, false, nullptr));
 }
 

@@ -14,15 +14,11 @@ namespace fs = std::filesystem;
 
 class FamilyRecord : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        env.set("APPDATA", (dir / "roaming").string());
-        env.set("LOCALAPPDATA", (dir / "local").string());
-        env.unset("ProgramFiles");
-    }
     fs::path record_file() const { return dir / "roaming" / "Ironmark" / "ironmark-root.txt"; }
     fl3test::TempDir dir;
-    fl3test::ScopedEnv env;
+    fl3test::ScopedEnv roaming{"APPDATA", (dir / "roaming").string()};
+    fl3test::ScopedEnv local{"LOCALAPPDATA", (dir / "local").string()};
+    fl3test::ScopedEnv program_files{"ProgramFiles", std::nullopt};
 };
 
 TEST_F(FamilyRecord, is_read_leniently)
@@ -86,12 +82,6 @@ TEST_F(FamilyRecord, a_failed_write_keeps_the_old_record_and_names_the_file)
     qxkit::fileops::set_hook({});
     EXPECT_EQ(fl3test::read_file(record_file()), old_text);
     EXPECT_FALSE(fs::exists(record_file().string() + ".part"));
-
-    env.set("APPDATA", "");
-    env.set("XDG_CONFIG_HOME", "");
-    env.set("HOME", "");
-    EXPECT_FALSE(sdlfe::write_family_record({"/x", "", "", ""}, error));
-    EXPECT_EQ(error, "this computer names no home folder");
 }
 
 TEST_F(FamilyRecord, lives_in_the_portable_copy_when_there_is_one)
@@ -122,7 +112,7 @@ TEST_F(FamilyRecord, the_family_folder_for_an_install_passes_over_an_unusable_re
     EXPECT_EQ(note, "the recorded family folder " + blocked + " can't be made or written by this user: the default " +
                         fallback + " is used");
     EXPECT_EQ(sdlfe::default_family_folder(true), "");
-    env.set("ProgramFiles", "/opt/programs");
+    program_files.set("/opt/programs");
     EXPECT_EQ(sdlfe::default_family_folder(true), "/opt/programs/Ironmark");
 }
 

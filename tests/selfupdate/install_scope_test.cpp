@@ -24,12 +24,11 @@ void record_install(const fs::path& registry, const char* root, const std::strin
 TEST(InstallScope, names_the_hive_whose_setup_key_records_this_folder)
 {
     fl3test::TempDir dir;
-    fl3test::ScopedEnv env;
     const fs::path launcher = dir / "launcher";
     fs::create_directories(launcher);
-    env.set("FL3_REGISTRY_DIR", (dir / "registry").string());
-    env.set("FL3_UPDATE_PORTABLE", launcher.string() + "///");
-    env.unset("FL3_LAUNCHER_APP_ID");
+    fl3test::ScopedEnv registry("FL3_REGISTRY_DIR", (dir / "registry").string());
+    fl3test::ScopedEnv folder("FL3_UPDATE_PORTABLE", launcher.string() + "///");
+    fl3test::ScopedEnv app_id("FL3_LAUNCHER_APP_ID", std::nullopt);
     EXPECT_EQ(sdlfe::own::setup_install_scope(), nullptr) << "an empty registry";
 
     record_install(dir / "registry", "HKEY_LOCAL_MACHINE", sdlfe::own::builtin_setup_app_id, launcher.string());
@@ -39,7 +38,7 @@ TEST(InstallScope, names_the_hive_whose_setup_key_records_this_folder)
     record_install(dir / "registry", "HKEY_CURRENT_USER", sdlfe::own::builtin_setup_app_id, launcher.string() + "/.");
     EXPECT_STREQ(sdlfe::own::setup_install_scope(), "/CURRENTUSER") << "the current user's key comes first";
 
-    env.set("FL3_LAUNCHER_APP_ID", "another-setup");
+    app_id.set("another-setup");
     EXPECT_EQ(sdlfe::own::setup_install_scope(), nullptr);
     record_install(dir / "registry", "HKEY_CURRENT_USER", "another-setup", (dir / "elsewhere").string());
     EXPECT_EQ(sdlfe::own::setup_install_scope(), nullptr) << "recorded for another folder";
@@ -47,11 +46,10 @@ TEST(InstallScope, names_the_hive_whose_setup_key_records_this_folder)
 
 TEST(TaskbarPins, only_the_given_folder_is_handled)
 {
-    fl3test::ScopedEnv env;
-    env.unset("FL3_PINS_DIR");
-    env.set("FL3_LAUNCHER_APP_ID", "x");
+    fl3test::ScopedEnv pins("FL3_PINS_DIR", std::nullopt);
+    fl3test::ScopedEnv app_id("FL3_LAUNCHER_APP_ID", "x");
     EXPECT_EQ(sdlfe::own::taskbar_pins_folder(), "");
-    env.set("FL3_PINS_DIR", "/pins");
+    pins.set("/pins");
     EXPECT_EQ(sdlfe::own::taskbar_pins_folder(), "/pins");
     EXPECT_EQ(sdlfe::own::repoint_taskbar_pins("", "/opt/fl3launcher"), 0);
     EXPECT_EQ(sdlfe::own::repoint_taskbar_pins("/no/such/pins", "/opt/fl3launcher"), 0);

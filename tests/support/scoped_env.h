@@ -1,26 +1,24 @@
-// Sets or removes environment variables for one test and puts them back when it ends. Both the
-// process's own environment and SDL's copy (which the program reads) are changed.
+// An environment variable set (or unset) for one test through SDL's copy of the environment, as
+// the program reads it, and unset again when the test ends.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace fl3test {
 
 class ScopedEnv {
 public:
-    ScopedEnv() = default;
+    ScopedEnv(std::string name, std::optional<std::string> value);
     ~ScopedEnv();
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-    void set(const std::string& name, const std::string& value);
-    void unset(const std::string& name);
+    // Sets the variable, or unsets it for nothing.
+    void set(const std::optional<std::string>& value);
 
 private:
-    void remember(const std::string& name);
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    std::string name;
 };
 
 } // namespace fl3test

@@ -1,47 +1,26 @@
 #include "support/scoped_env.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "platform/environment.h"
 
 namespace fl3test {
 
-namespace {
-
-void apply(const std::string& name, const std::optional<std::string>& value)
+ScopedEnv::ScopedEnv(std::string variable, std::optional<std::string> value) : name(std::move(variable))
 {
-    if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-        (void)qxkit::env::set(name, *value);
-    } else {
-        unsetenv(name.c_str());
-        (void)qxkit::env::unset(name);
-    }
+    set(value);
 }
-
-} // namespace
 
 ScopedEnv::~ScopedEnv()
 {
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-        apply(it->first, it->second);
+    (void)qxkit::env::unset(name);
 }
 
-void ScopedEnv::remember(const std::string& name)
+void ScopedEnv::set(const std::optional<std::string>& value)
 {
-    saved.emplace_back(name, qxkit::env::get(name));
-}
-
-void ScopedEnv::set(const std::string& name, const std::string& value)
-{
-    remember(name);
-    apply(name, value);
-}
-
-void ScopedEnv::unset(const std::string& name)
-{
-    remember(name);
-    apply(name, std::nullopt);
+    bool done = value ? qxkit::env::set(name, *value) : qxkit::env::unset(name);
+    if (!done)
+        ADD_FAILURE() << "cannot change the environment variable " << name;
 }
 
 } // namespace fl3test
