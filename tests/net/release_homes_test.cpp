@@ -4,7 +4,6 @@
 #include "net/placeholder.h"
 #include "net/release_homes.h"
 #include "net/trusted_sources.h"
-#include "platform/environment.h"
 #include "support/http_server.h"
 #include "support/local_http.h"
 #include "support/release_lists.h"
@@ -72,11 +71,7 @@ TEST(ReleaseHomes, catalog_homes_fill_every_field)
 
 class ReleaseHomesAsked : public testing::Test {
 protected:
-    void TearDown() override
-    {
-        (void)qxkit::env::unset("FL3_UPDATE_API");
-        upgrades::update::forget_run_games_for_tests();
-    }
+    void TearDown() override { upgrades::update::forget_run_games_for_tests(); }
 
     std::string setup_list(const std::string& version)
     {
@@ -86,6 +81,7 @@ protected:
 
     fl3test::LocalHttp local_http;
     fl3test::HttpServer server;
+    fl3test::ScopedEnv update_api{"FL3_UPDATE_API", std::nullopt};
 };
 
 TEST_F(ReleaseHomesAsked, every_home_is_asked_and_logged)
@@ -115,7 +111,7 @@ TEST_F(ReleaseHomesAsked, launcher_check_through_the_override)
 {
     server.serve_text("/mirror", setup_list("2.4.1"));
     server.serve_text("/first", setup_list("2.5.0"));
-    ASSERT_TRUE(qxkit::env::set("FL3_UPDATE_API", server.url("/mirror{repo}") + "|" + server.url("/first?n={count}")));
+    update_api.set(server.url("/mirror{repo}") + "|" + server.url("/first?n={count}"));
     testing::internal::CaptureStdout();
     upgrades::update::Verdict verdict = check_launcher_update("v2.4.1");
     std::string log = testing::internal::GetCapturedStdout();
@@ -129,7 +125,6 @@ TEST_F(ReleaseHomesAsked, launcher_check_through_the_override)
 
 TEST_F(ReleaseHomesAsked, launcher_check_through_the_catalog_homes)
 {
-    ASSERT_TRUE(qxkit::env::unset("FL3_UPDATE_API"));
     upgrades::update::Catalog catalog = upgrades::update::builtin_catalog();
     catalog.homes = {{"ch", server.url("/api/{repo}?per_page={count}"), 1}, {"mr", server.url("/mirror/{repo}"), 2}};
     upgrades::update::forget_run_games_for_tests();
