@@ -11,6 +11,7 @@
 #include "net/curl_run.h"
 #include "net/download_plan.h"
 #include "net/net_log.h"
+#include "net/remove_quietly.h"
 #include "platform/file_ops.h"
 
 namespace sdlfe {
@@ -19,12 +20,6 @@ namespace {
 
 std::atomic<int> retry_step_ms{100};
 constexpr int retry_wait_steps = 50; // 5 s between tries
-
-void remove_quietly(const std::string& path)
-{
-    std::string ignored;
-    (void)qxkit::fileops::remove(path, ignored);
-}
 
 long long whole_setting(int index)
 {
