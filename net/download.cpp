@@ -1,8 +1,10 @@
 #include "net/download.h"
 
 #include <SDL3/SDL_timer.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 #include "common/closing.h"
 #include "common/settings.h"
