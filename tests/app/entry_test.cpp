@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "support/launcher_sandbox.h"
+#include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
 using fl3test::LauncherSandbox;
@@ -338,6 +339,31 @@ TEST(Entry, a_data_folder_that_cannot_be_used_ends_the_start_with_1)
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(files_under(unmarked).empty());
     EXPECT_FALSE(fs::exists(usual / "fl3launcher.log"));
+}
+
+// With a real display a box would wait for a click: nobody gives one in a hands-off or hidden run.
+TEST(Entry, a_run_without_anybody_at_the_keyboard_never_waits_on_a_box)
+{
+    fl3test::VirtualDisplay display;
+    if (!display.ready())
+        GTEST_SKIP() << "no X server to show a box on";
+    LauncherSandbox box;
+    box.env["SDL_VIDEODRIVER"] = "x11";
+    box.env["DISPLAY"] = display.display();
+    fl3test::write_file(box.preference_folder("Ferrolance 3") / "data-folder.txt", (box.root() / "gone").string());
+
+    box.env["FL3_POINTER_HANDS_OFF"] = "1";
+    Ran hands_off = box.run({});
+    EXPECT_FALSE(hands_off.timed_out);
+    EXPECT_EQ(hands_off.exit_code, 1);
+    box.env.erase("FL3_POINTER_HANDS_OFF");
+    Ran hidden = box.run({"--hidden"});
+    EXPECT_FALSE(hidden.timed_out);
+    EXPECT_EQ(hidden.exit_code, 1);
+
+    // The same run with somebody there does wait: the box is up.
+    Ran attended = box.run({}, false, 1500);
+    EXPECT_TRUE(attended.timed_out);
 }
 
 TEST(Entry, a_legacy_code_page_refuses_a_write_folder_outside_plain_ascii)
