@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     const std::filesystem::path folder = scratch.path() / "game";
     std::printf("making and unpacking %s (%d MiB in %d files)\n", zip.c_str(), sizes.megabytes, sizes.files);
     std::string error;
-    if (!bench::make_release_zip(zip, sizes.megabytes, sizes.files) || !sdlfe::games::unpack_zip(zip, folder, {}, error)) {
+    if (!bench::make_release_zip(zip, sizes.megabytes, sizes.files) ||
+        !sdlfe::games::unpack_zip(zip, folder, {}, error)) {
         std::fprintf(stderr, "cannot make the folder: %s\n", error.c_str());
         return 1;
     }
@@ -45,7 +46,8 @@ int main(int argc, char** argv)
          }},
         {"find | xargs openssl dgst",
          [&] {
-             return std::system(("find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256 >/dev/null").c_str()) == 0;
+             const std::string command = "find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256";
+             return std::system((command + " >/dev/null").c_str()) == 0;
          }},
     };
     auto before = [&] {

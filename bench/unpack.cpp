@@ -43,7 +43,8 @@ int main(int argc, char** argv)
         {"bsdtar -xf",
          [&] {
              std::filesystem::create_directories(theirs);
-             return std::system(("bsdtar -xf " + bench::quoted(zip) + " -C " + bench::quoted(theirs.string())).c_str()) == 0;
+             const std::string command = "bsdtar -xf " + bench::quoted(zip) + " -C " + bench::quoted(theirs.string());
+             return std::system(command.c_str()) == 0;
          }},
     };
     auto clear = [&] {

@@ -336,7 +336,8 @@ TEST(StagingFolder, clears_only_what_carries_the_mark)
     EXPECT_TRUE(clear_marked_folder(incoming, ".rebuild-staging", error)) << "an empty folder holds nothing";
     EXPECT_FALSE(fs::exists(incoming));
 
-    const std::string in_the_way = incoming.string() + " is in the way and is not the launcher's: move it and try again";
+    const std::string in_the_way =
+        incoming.string() + " is in the way and is not the launcher's: move it and try again";
     struct Row {
         const char* label;
         std::function<void()> make;
