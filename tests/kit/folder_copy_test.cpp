@@ -58,6 +58,7 @@ TEST(FolderCopy, refuses_what_cannot_succeed_before_making_anything)
     fl3test::write_file(dir / "from/a.txt", "a");
     fs::create_directories(dir / "empty");
     fl3test::write_file(dir / "file", "f");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
     const std::string from = dir.str() + "/from";
     struct Row {
         const char* label;
@@ -68,6 +69,7 @@ TEST(FolderCopy, refuses_what_cannot_succeed_before_making_anything)
     const Row rows[] = {
         {"an existing empty folder", from, dir.str() + "/empty", dir.str() + "/empty already exists"},
         {"an existing file", from, dir.str() + "/file", dir.str() + "/file already exists"},
+        {"a link to nothing", from, dir.str() + "/dangling", dir.str() + "/dangling already exists"},
         {"a folder into itself", from, from + "/inner", "cannot copy a folder into itself"},
         {"a source that is a file", dir.str() + "/file", dir.str() + "/to", dir.str() + "/file is not a folder"},
         {"a missing source", dir.str() + "/missing", dir.str() + "/to", dir.str() + "/missing is not a folder"},
