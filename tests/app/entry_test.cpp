@@ -310,6 +310,55 @@ TEST(Entry, the_data_folder_pointer_decides_the_write_folder)
     EXPECT_TRUE(fs::exists(usual / "fl3launcher.log"));
 }
 
+TEST(Entry, the_first_start_moves_the_older_versions_data_in)
+{
+    LauncherSandbox box;
+    const fs::path usual = box.preference_folder("Ferrolance 3");
+    const fs::path older = box.data_home() / "Pellucid" / "Ferrolance 3";
+    const fs::path jf_usual = box.preference_folder("Jackal's Fen");
+    const fs::path jf_older = box.data_home() / "Pellucid" / "Jackal's Fen";
+    fl3test::write_file(older / "fl3.cfg", "install=" + older.string() + "/games/fl3\r\nvolume=3\r\n");
+    fl3test::write_file(older / "pilots" / "ace.pil", "pilot");
+    fl3test::write_file(jf_older / "fl3.cfg", "fl3_pilots=" + older.string() + "/pilots\n");
+    const std::string moved_line = " (a pointer left there for earlier versions)\n";
+
+    Ran ran = box.run({});
+    EXPECT_EQ(ran.exit_code, 0);
+    // The central game's folder is resolved before the log is open, the expansion's after.
+    EXPECT_EQ(ran.out, "fl3: the family folder: " + older.string() + " moved to " + usual.string() + moved_line);
+    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"),
+              start_line(usual) + "fl3: the family folder: " + jf_older.string() + " moved to " + jf_usual.string() +
+                  moved_line + no_game_line);
+    EXPECT_EQ(fl3test::read_file(usual / "pilots" / "ace.pil"), "pilot");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "install=" + usual.string() + "/games/fl3\nvolume=3\n");
+    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3.cfg"), "fl3_pilots=" + usual.string() + "/pilots\n");
+    EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});
+    EXPECT_EQ(fl3test::read_file(older / "data-folder.txt"), usual.string() + "\n");
+
+    // Later starts find only the pointers there.
+    ran = box.run({});
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"), start_line(usual) + no_game_line);
+    EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});
+}
+
+TEST(Entry, older_data_never_moves_onto_the_players_current_folder)
+{
+    LauncherSandbox box;
+    const fs::path usual = box.preference_folder("Ferrolance 3");
+    const fs::path older = box.data_home() / "Pellucid" / "Ferrolance 3";
+    fl3test::write_file(older / "fl3.cfg", "volume=1\n");
+    fl3test::write_file(usual / "fl3.cfg", "volume=9\n");
+    Ran ran = box.run({});
+    EXPECT_EQ(ran.exit_code, 0);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(fl3test::read_file(older / "fl3.cfg"), "volume=1\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "volume=9\n");
+    EXPECT_FALSE(fs::exists(older / "data-folder.txt"));
+}
+
 TEST(Entry, a_data_folder_that_cannot_be_used_ends_the_start_with_1)
 {
     LauncherSandbox box;
