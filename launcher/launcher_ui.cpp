@@ -153,6 +153,11 @@ bool LauncherUi::Impl::load_document()
     return true;
 }
 
+LauncherUi::Impl& impl_of(LauncherUi& ui)
+{
+    return *ui.impl;
+}
+
 LauncherUi::LauncherUi() : impl(std::make_unique<Impl>()) {}
 
 LauncherUi::~LauncherUi()

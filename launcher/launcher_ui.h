@@ -63,6 +63,7 @@ public:
     struct Impl;
 
 private:
+    friend Impl& impl_of(LauncherUi& ui);
     std::unique_ptr<Impl> impl;
 };
 

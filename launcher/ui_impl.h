@@ -104,6 +104,9 @@ struct LauncherUi::Impl {
     litehtml::element::ptr element_at_pointer() const;
 };
 
+// The inside of a LauncherUi, for the bridge's own files and its tests.
+LauncherUi::Impl& impl_of(LauncherUi& ui);
+
 // The first family of a font-family list without quotes ("title" or "body" in the document).
 std::string family_of(const litehtml::element::ptr& element);
 // Whether an element's class attribute holds the class.

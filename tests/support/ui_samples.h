@@ -8,6 +8,7 @@
 #include "launcher/ui_model.h"
 
 struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace fl3test {
 
@@ -27,5 +28,26 @@ sdlfe::UiButton& add_button(sdlfe::UiModel& model, const std::string& place, con
 
 // Writes a surface as a PNG file; false when it cannot.
 bool save_png(SDL_Surface* surface, const std::string& path);
+
+// SDL's software renderer drawing into a surface of the given size, as a screenshot run draws.
+class SoftwareScreen {
+public:
+    SoftwareScreen(int width, int height);
+    ~SoftwareScreen();
+    SoftwareScreen(const SoftwareScreen&) = delete;
+    SoftwareScreen& operator=(const SoftwareScreen&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // The colour drawn at a point, as r, g, b.
+    struct Rgb {
+        int r = 0, g = 0, b = 0;
+        bool operator==(const Rgb&) const = default;
+    };
+    Rgb pixel(int x, int y) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
 
 } // namespace fl3test

@@ -340,6 +340,38 @@ std::vector<SampleModel> sample_models()
     return out;
 }
 
+SoftwareScreen::SoftwareScreen(int width, int height)
+{
+    surface_ = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_XRGB8888);
+    if (surface_ != nullptr)
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+}
+
+SoftwareScreen::~SoftwareScreen()
+{
+    if (renderer_ != nullptr)
+        SDL_DestroyRenderer(renderer_);
+    if (surface_ != nullptr)
+        SDL_DestroySurface(surface_);
+}
+
+SoftwareScreen::Rgb SoftwareScreen::pixel(int x, int y) const
+{
+    Rgb out;
+    const SDL_Rect spot{x, y, 1, 1};
+    SDL_Surface* read = SDL_RenderReadPixels(renderer_, &spot);
+    if (read == nullptr)
+        return out;
+    SDL_Surface* rgba = SDL_ConvertSurface(read, SDL_PIXELFORMAT_RGBA32);
+    SDL_DestroySurface(read);
+    if (rgba == nullptr)
+        return out;
+    const auto* p = static_cast<const unsigned char*>(rgba->pixels);
+    out = {p[0], p[1], p[2]};
+    SDL_DestroySurface(rgba);
+    return out;
+}
+
 bool save_png(SDL_Surface* surface, const std::string& path)
 {
     SDL_Surface* rgba = SDL_ConvertSurface(surface, SDL_PIXELFORMAT_RGBA32);
