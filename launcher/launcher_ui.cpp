@@ -97,7 +97,7 @@ bool LauncherUi::Impl::load_document()
     doc.reset();
     document_loaded = false;
     bound = BoundDocument();
-    styles.reset();
+    styles = StyleRules();
     styles_scale = 0;
     style_text.clear();
     pulsing.clear();
@@ -296,8 +296,14 @@ void LauncherUi::render()
     SDL_RenderClear(r);
     SDL_SetRenderDrawBlendMode(r, m.renderer.software ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_BLEND_PREMULTIPLIED);
     if (m.doc) {
-        const litehtml::position clip(0, 0, m.width, m.height);
-        m.doc->draw(0, 0, 0, &clip);
+        if (!m.renderer.has_recording()) {
+            m.renderer.begin_recording();
+            const litehtml::position clip(0, 0, m.width, m.height);
+            m.doc->draw(0, 0, 0, &clip);
+            m.renderer.end_recording();
+        }
+        const litehtml::web_color& c = m.pulse_color;
+        m.renderer.replay(!m.pulsing.empty(), c.red, c.green, c.blue);
     }
     SDL_SetRenderClipRect(r, nullptr);
     m.renderer.clip_on = false;

@@ -191,6 +191,7 @@ void LauncherUi::Impl::pulse()
     const litehtml::web_color color(static_cast<litehtml::byte>(std::lround(176 + 79 * x)),
                                     static_cast<litehtml::byte>(std::lround(116 + 68 * x)),
                                     static_cast<litehtml::byte>(std::lround(20 + 57 * x)), 255);
+    pulse_color = color;
     for (const auto& button : pulsing) {
         const bool still = element_has_class(button, "hot") || element_has_class(button, "off");
         button->pulse_on = !still;
@@ -200,13 +201,11 @@ void LauncherUi::Impl::pulse()
 
 void LauncherUi::Impl::render_html(const std::vector<MarkupNode>& nodes)
 {
-    if (!styles || styles_scale != renderer.scale) {
-        styles = std::make_unique<litehtml::css>();
-        const std::string px = dp_to_px(style_text, renderer.scale);
-        styles->parse_stylesheet(px.c_str(), "", nullptr, nullptr);
-        styles->sort_selectors();
+    if (styles_scale != renderer.scale) {
+        styles.load(dp_to_px(style_text, renderer.scale));
         styles_scale = renderer.scale;
     }
+    litehtml::css* sheet = styles.for_document(nodes);
     std::string html = "<html><body>";
     // The bound element is the body: its attributes go onto the body the engine makes.
     if (!nodes.empty() && nodes[0].tag == "body") {
@@ -219,7 +218,8 @@ void LauncherUi::Impl::render_html(const std::vector<MarkupNode>& nodes)
     }
     pulsing.clear();
     scrollers.clear();
-    doc = litehtml::document::createFromUTF8(html.c_str(), &container, &engine, styles.get());
+    renderer.drop_recording();
+    doc = litehtml::document::createFromUTF8(html.c_str(), &container, &engine, sheet);
     if (doc)
         doc->render(width);
 }

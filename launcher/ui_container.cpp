@@ -88,6 +88,7 @@ void ButtonElement::draw_background(litehtml::uint_ptr hdc, int x, int y, const 
         litehtml::html_tag::draw_background(hdc, x, y, clip);
         return;
     }
+    auto* container = static_cast<UiContainer*>(get_document()->container());
     const litehtml::web_color background = m_bg.m_color;
     const litehtml::css_borders borders = m_css_borders;
     m_bg.m_color = pulse_color;
@@ -95,7 +96,9 @@ void ButtonElement::draw_background(litehtml::uint_ptr hdc, int x, int y, const 
     m_css_borders.top.color = pulse_color;
     m_css_borders.right.color = pulse_color;
     m_css_borders.bottom.color = pulse_color;
+    container->set_pulse_drawing(true);
     litehtml::html_tag::draw_background(hdc, x, y, clip);
+    container->set_pulse_drawing(false);
     m_bg.m_color = background;
     m_css_borders = borders;
 }

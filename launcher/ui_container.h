@@ -72,6 +72,8 @@ public:
 
     // Pictures drawn from here on are tinted with this colour (white: as they are).
     void set_image_tint(litehtml::web_color tint) { image_tint_ = tint; }
+    // What is drawn from here on takes the pulse colour whenever the frame is drawn again.
+    void set_pulse_drawing(bool on) { renderer_.pulse_tag = on; }
 
 private:
     struct Font;

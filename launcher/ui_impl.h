@@ -18,6 +18,7 @@
 #include "launcher/ui_files.h"
 #include "launcher/ui_markup.h"
 #include "launcher/ui_render.h"
+#include "launcher/ui_styles.h"
 
 namespace sdlfe {
 
@@ -63,7 +64,7 @@ struct LauncherUi::Impl {
     litehtml::context engine;
     BoundDocument bound;
     std::string style_text;           // every style sheet of the document, in dp
-    std::unique_ptr<litehtml::css> styles;  // style_text parsed at styles_scale
+    StyleRules styles;                // style_text in pixels at styles_scale
     float styles_scale = 0;
     litehtml::document::ptr doc;
     int width = 854, height = 480;    // the context's dimensions
@@ -75,6 +76,7 @@ struct LauncherUi::Impl {
     std::map<std::string, float> scroll_offsets;  // by the scrolling box's id, in pixels
     std::map<std::string, Scroller> scrollers;
     std::vector<std::shared_ptr<ButtonElement>> pulsing;
+    litehtml::web_color pulse_color;
     std::map<std::string, FitDecision> fit_cache;
 
     bool pointer_inside = false;

@@ -107,20 +107,120 @@ void Renderer::render_geometry(uintptr_t geometry, float tx, float ty, uintptr_t
         if (rectangle) {
             float w = 0, h = 0;
             SDL_GetTextureSize(sdl_texture, &w, &h);
-            const SDL_FRect source{v[0].tex_coord.x * w, v[0].tex_coord.y * h, (v[2].tex_coord.x - v[0].tex_coord.x) * w,
-                                   (v[2].tex_coord.y - v[0].tex_coord.y) * h};
-            const SDL_FRect target{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
-                                   v[2].position.y - v[0].position.y};
-            SDL_SetTextureColorModFloat(sdl_texture, v[0].color.r, v[0].color.g, v[0].color.b);
-            SDL_SetTextureAlphaModFloat(sdl_texture, v[0].color.a);
-            const bool drawn = SDL_RenderTexture(renderer, sdl_texture, &source, &target);
-            SDL_SetTextureColorModFloat(sdl_texture, 1, 1, 1);
-            SDL_SetTextureAlphaModFloat(sdl_texture, 1);
-            if (drawn)
-                return;
+            Batch copy;
+            copy.texture = sdl_texture;
+            copy.copy = true;
+            copy.source = {v[0].tex_coord.x * w, v[0].tex_coord.y * h, (v[2].tex_coord.x - v[0].tex_coord.x) * w,
+                           (v[2].tex_coord.y - v[0].tex_coord.y) * h};
+            copy.target = {v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
+                           v[2].position.y - v[0].position.y};
+            copy.modulation = v[0].color;
+            copy.vertices.assign(vertices.begin(), vertices.end());
+            copy.indices.assign(record.indices, record.indices + record.index_count);
+            if (recording_) {
+                copy.clip_on = clip_on;
+                copy.clip = clip;
+                copy.pulse = pulse_tag;
+                batches_.push_back(std::move(copy));
+            } else {
+                draw_batch(copy);
+            }
+            return;
         }
     }
-    SDL_RenderGeometry(renderer, sdl_texture, vertices.data(), record.vertex_count, record.indices, record.index_count);
+    if (!recording_) {
+        SDL_RenderGeometry(renderer, sdl_texture, vertices.data(), record.vertex_count, record.indices, record.index_count);
+        return;
+    }
+    Batch& batch = batch_for(sdl_texture, false);
+    const int base = static_cast<int>(batch.vertices.size());
+    batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+    for (int i = 0; i < record.index_count; ++i)
+        batch.indices.push_back(base + record.indices[i]);
+}
+
+Renderer::Batch& Renderer::batch_for(SDL_Texture* texture, bool copy)
+{
+    if (!batches_.empty()) {
+        Batch& last = batches_.back();
+        const bool same_clip = last.clip_on == clip_on && (!clip_on || (last.clip.x == clip.x && last.clip.y == clip.y &&
+                                                                         last.clip.w == clip.w && last.clip.h == clip.h));
+        if (!last.copy && !copy && last.texture == texture && same_clip && last.pulse == pulse_tag)
+            return last;
+    }
+    Batch& made = batches_.emplace_back();
+    made.texture = texture;
+    made.clip_on = clip_on;
+    made.clip = clip;
+    made.pulse = pulse_tag;
+    return made;
+}
+
+void Renderer::draw_batch(Batch& batch) const
+{
+    if (batch.copy) {
+        SDL_SetTextureColorModFloat(batch.texture, batch.modulation.r, batch.modulation.g, batch.modulation.b);
+        SDL_SetTextureAlphaModFloat(batch.texture, batch.modulation.a);
+        const bool drawn = SDL_RenderTexture(renderer, batch.texture, &batch.source, &batch.target);
+        SDL_SetTextureColorModFloat(batch.texture, 1, 1, 1);
+        SDL_SetTextureAlphaModFloat(batch.texture, 1);
+        if (drawn)
+            return;
+    }
+    SDL_RenderGeometry(renderer, batch.texture, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                       batch.indices.data(), static_cast<int>(batch.indices.size()));
+}
+
+void Renderer::begin_recording()
+{
+    drop_recording();
+    recording_ = true;
+}
+
+void Renderer::end_recording()
+{
+    recording_ = false;
+    recorded_ok_ = true;
+}
+
+void Renderer::drop_recording()
+{
+    batches_.clear();
+    recorded_ok_ = false;
+}
+
+void Renderer::replay(bool pulse, uint8_t r, uint8_t g, uint8_t b)
+{
+    if (renderer == nullptr)
+        return;
+    bool current_clip_on = false;
+    SDL_Rect current_clip{};
+    SDL_SetRenderClipRect(renderer, nullptr);
+    for (Batch& batch : batches_) {
+        if (batch.clip_on != current_clip_on || (batch.clip_on && std::memcmp(&batch.clip, &current_clip, sizeof current_clip) != 0)) {
+            SDL_SetRenderClipRect(renderer, batch.clip_on ? &batch.clip : nullptr);
+            current_clip_on = batch.clip_on;
+            current_clip = batch.clip;
+        }
+        if (pulse && batch.pulse) {
+            for (SDL_Vertex& v : batch.vertices) {
+                const float a = software ? 1.0f : v.color.a;
+                v.color.r = r / 255.0f * a;
+                v.color.g = g / 255.0f * a;
+                v.color.b = b / 255.0f * a;
+            }
+        }
+        draw_batch(batch);
+    }
+    // Textures given up while recording are destroyed now that the frame no longer needs them; a
+    // recording that used one is made again next time.
+    if (!retired_.empty()) {
+        SDL_FlushRenderer(renderer);
+        for (SDL_Texture* texture : retired_)
+            SDL_DestroyTexture(texture);
+        retired_.clear();
+        drop_recording();
+    }
 }
 
 void Renderer::finish_texture(SDL_Texture* texture) const
@@ -210,21 +310,27 @@ uintptr_t Renderer::generate_texture(const uint8_t* rgba, int width, int height)
 
 void Renderer::release_texture(uintptr_t texture)
 {
-    if (texture != 0)
-        SDL_DestroyTexture(as_texture(texture));
+    if (texture == 0)
+        return;
+    if (recording_) {
+        retired_.push_back(as_texture(texture));
+        return;
+    }
+    drop_recording();
+    SDL_DestroyTexture(as_texture(texture));
 }
 
 void Renderer::enable_scissor_region(bool on)
 {
     clip_on = on;
-    if (renderer != nullptr)
+    if (renderer != nullptr && !recording_)
         SDL_SetRenderClipRect(renderer, on ? &clip : nullptr);
 }
 
 void Renderer::set_scissor_region(int left, int top, int right, int bottom)
 {
     clip = {left, top, right - left, bottom - top};
-    if (clip_on && renderer != nullptr)
+    if (clip_on && renderer != nullptr && !recording_)
         SDL_SetRenderClipRect(renderer, &clip);
 }
 

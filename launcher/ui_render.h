@@ -52,6 +52,17 @@ public:
     // A 4 x 4 column-major matrix; null for none.
     void set_transform(const float* matrix);
 
+    // A frame can be recorded instead of drawn, and the recording drawn again as long as the
+    // document stays as it is: draws that follow each other with the same texture and clip become
+    // one draw. Draws made while pulse_tag is set are recoloured to the pulse colour each time.
+    void begin_recording();
+    void end_recording();
+    bool has_recording() const { return recorded_ok_; }
+    void drop_recording();
+    // Draws the recording; the tagged draws in straight colour r, g, b when pulse is set.
+    void replay(bool pulse, uint8_t r, uint8_t g, uint8_t b);
+    bool pulse_tag = false;
+
     SDL_Renderer* renderer = nullptr;
     std::string picture_folder;
     std::string art_folder;
@@ -64,7 +75,25 @@ public:
     bool software = false;
 
 private:
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        bool clip_on = false;
+        SDL_Rect clip{};
+        bool pulse = false;
+        bool copy = false;  // one texture copy (source and target rectangles, colour modulation)
+        SDL_FRect source{}, target{};
+        SDL_FColor modulation{};
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
     void finish_texture(SDL_Texture* texture) const;
+    Batch& batch_for(SDL_Texture* texture, bool copy);
+    void draw_batch(Batch& batch) const;
+
+    bool recording_ = false;
+    bool recorded_ok_ = false;
+    std::vector<Batch> batches_;
+    std::vector<SDL_Texture*> retired_;
 };
 
 } // namespace sdlfe

@@ -52,7 +52,11 @@ void LauncherUi::Impl::apply_scroll(const std::string& id)
     const float range = static_cast<float>(std::max(0, s.scroll_height - s.client_height));
     float& offset = scroll_offsets[id];
     offset = std::clamp(offset, 0.0f, range);
-    s.content->get_position().y = s.content_top - static_cast<int>(std::lround(offset));
+    const int y = s.content_top - static_cast<int>(std::lround(offset));
+    if (s.content->get_position().y != y) {
+        s.content->get_position().y = y;
+        renderer.drop_recording();
+    }
 }
 
 bool LauncherUi::Impl::can_scroll_down(const std::string& id) const
