@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "launcher/ui_paths.h"
+#include "common/paths.h"
 
 namespace sdlfe {
 namespace {
@@ -31,7 +31,7 @@ constexpr const char* system_fonts[] = {
 bool is_font_file(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(utf8_path(path), error);
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ bool is_font_file(const std::string& path)
 std::string find_font(const std::string& assets)
 {
     if (!assets.empty()) {
-        const std::string own = join_utf8(assets, "font.ttf");
+        const std::string own = join_path(assets, "font.ttf");
         if (is_font_file(own))
             return own;
     }
@@ -52,7 +52,7 @@ std::string find_font(const std::string& assets)
 std::string find_body_font(const std::string& assets)
 {
     if (!assets.empty()) {
-        const std::string own = join_utf8(assets, "font_body.ttf");
+        const std::string own = join_path(assets, "font_body.ttf");
         if (is_font_file(own))
             return own;
     }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "launcher/ui_paths.h"
+#include "common/paths.h"
 
 namespace sdlfe {
 namespace {
@@ -109,7 +109,7 @@ SDL_Surface* load_picture(const std::string& folder, const std::string& name)
 {
     if (!is_plain_picture_name(name))
         return nullptr;
-    const std::string path = join_utf8(folder, name);
+    const std::string path = join_path(folder, name);
     SDL_Surface* loaded = read_png(path);
     if (loaded == nullptr)
         return nullptr;

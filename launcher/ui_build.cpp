@@ -248,9 +248,8 @@ bool LauncherUi::Impl::fit(std::vector<MarkupNode*>& fit_nodes, std::vector<std:
         decision.width = w;
         decision.base = preset[i] && cached != fit_cache.end() ? cached->second.base : element->get_font_size();
         decision.body = family_of(element) == "body";
-        const int least_dp_default = static_cast<int>(static_cast<float>(decision.base) / ratio);
         const std::string* least_attribute = node.attribute("least");
-        const double least_dp = least_attribute != nullptr ? std::atof(least_attribute->c_str()) : least_dp_default;
+        const double least_dp = least_attribute != nullptr ? std::atof(least_attribute->c_str()) : decision.base / ratio;
         const int least = std::min(decision.base, static_cast<int>(least_dp * ratio + 0.5));
         int s = decision.base;
         auto width_at = [&](int px, const std::string& t) { return measure(t, face(decision.body, px)); };

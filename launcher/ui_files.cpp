@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "launcher/ui_paths.h"
+#include "common/paths.h"
 
 namespace sdlfe {
 namespace {
@@ -38,7 +38,7 @@ bool System::log_message(Message type, const std::string& message) const
 
 uintptr_t Files::open(const std::string& path)
 {
-    const std::string full = join_utf8(join_utf8(base, "ui"), path);
+    const std::string full = join_path(join_path(base, "ui"), path);
     return reinterpret_cast<uintptr_t>(SDL_IOFromFile(full.c_str(), "rb"));
 }
 

@@ -134,3 +134,32 @@ TEST(ClampLines, never_ends_inside_a_character)
 }
 
 } // namespace
+
+#include "launcher/launcher_ui.h"
+#include "launcher/ui_text.h"
+
+namespace {
+
+TEST(WrapToWidth, never_breaks_a_word_and_measures_in_its_family)
+{
+    const std::string assets = FL3_BUILD_DIR "/assets/launcher";
+    sdlfe::LauncherUi ui;
+    ASSERT_TRUE(ui.set_up(assets, assets + "/font.ttf", assets + "/font_body.ttf"));
+    const sdlfe::Text title{&ui, false};
+    const sdlfe::Text body{&ui, true};
+    const int six = title.width("abcdef", 14);
+    EXPECT_EQ(sdlfe::wrap_to_width(title, "abcdefghijklmnop xy", 14, six),
+              (std::vector<std::string>{"abcdefghijklmnop", "xy"}));
+    EXPECT_EQ(sdlfe::wrap_to_width(title, "ab cd\n\nef", 14, six), (std::vector<std::string>{"ab cd", "", "ef"}));
+    // The bold title face is wider than the body face: the same width holds more body text.
+    const std::string words = "Ready, official data 1.0 with 1.2 files, program v2.4.0";
+    EXPECT_GE(sdlfe::wrap_to_width(title, words, 12, 150).size(), sdlfe::wrap_to_width(body, words, 12, 150).size());
+
+    const std::string cut = body.fit("C:\\Users\\pilot\\AppData\\Local\\Ironmark\\games\\jf", 12, 150, 3);
+    EXPECT_EQ(cut.substr(0, 3), "C:\\");
+    EXPECT_NE(cut.find("..."), std::string::npos);
+    EXPECT_LE(body.width(cut, 12), 150);
+    EXPECT_EQ(sdlfe::Text{}.fit("anything", 12, 1, 0), "anything");  // no UI: every text fits
+}
+
+} // namespace
