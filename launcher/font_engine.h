@@ -84,6 +84,8 @@ public:
     // Registers the bytes as the face of a family. The bytes are read in place, not copied: they
     // must outlive the engine. False when FreeType cannot read them.
     bool add_family(const std::string& family, const unsigned char* bytes, size_t size);
+    // FreeType started; without it no family can have a face.
+    bool ready() const { return library_ != nullptr; }
     // The family's face at a size in pixels (1 or more); null when the family has no face.
     FontFace* face(const std::string& family, int px);
     void release_textures(Renderer& renderer);

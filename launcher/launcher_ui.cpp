@@ -167,11 +167,22 @@ LauncherUi::~LauncherUi()
 
 bool LauncherUi::set_up(const std::string& assets, const std::string& title_font, const std::string& body_font)
 {
-    impl->files.base = assets;
-    impl->renderer.picture_folder = assets;
-    impl->initialised = true;
-    impl->load_font(title_font, "title", impl->title_font_bytes);
-    impl->load_font(body_font, "body", impl->body_font_bytes);
+    Impl& m = *impl;
+    m.files.base = assets;
+    m.renderer.picture_folder = assets;
+    m.initialised = m.fonts.ready();
+    if (!m.initialised)
+        return false;
+    // Fonts loaded again replace faces that an earlier document may still point at.
+    m.doc.reset();
+    m.pulsing.clear();
+    m.scrollers.clear();
+    m.renderer.drop_recording();
+    m.container.forget_fonts();
+    m.fit_cache.clear();
+    m.needs_build = true;
+    m.load_font(title_font, "title", m.title_font_bytes);
+    m.load_font(body_font, "body", m.body_font_bytes);
     return true;
 }
 

@@ -121,6 +121,11 @@ void UiContainer::release_textures()
     fonts_.release_textures(renderer_);
 }
 
+void UiContainer::forget_fonts()
+{
+    font_handles_.clear();
+}
+
 FontFace* UiContainer::face_of(litehtml::uint_ptr font)
 {
     return font == 0 ? nullptr : reinterpret_cast<Font*>(font)->face;

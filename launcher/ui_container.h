@@ -37,6 +37,9 @@ public:
     // scale) and the text engine's atlases.
     void release_textures();
 
+    // Drops the font handles (their faces go when a family gets a new font); documents made
+    // before must be dropped first.
+    void forget_fonts();
     // The font handle's face (null for a family without a face); for the fit pass.
     static FontFace* face_of(litehtml::uint_ptr font);
 

@@ -161,6 +161,32 @@ std::vector<SampleModel> sample_models()
     }
 
     {
+        UiModel m = sample_main(7);
+        m.variant = "updating";
+        m.title = "UPDATING";
+        m.fraction = 0.62f;
+        for (auto& [place, buttons] : m.place_buttons)
+            for (auto& b : buttons)
+                b.enabled = false;
+        m.items = {{"Jackal's Fen", "2.0.1 \xE2\x86\x92 2.1.0", "done", "good"},
+                   {"Ferrolance 1 Remake", "1.2.3 \xE2\x86\x92 1.3.0", "downloading 62%", "going"},
+                   {"The Ember Warden's Kindling", "1.3.0", "waiting", "dim"},
+                   {"Ironmark launcher", "2.4.1 \xE2\x86\x92 2.5.0", "waiting", "dim"}};
+        add_button(m, "box", "CANCEL", "", "flat", true);
+        out.push_back({"main-updating", m, m.place_buttons["box"][0].index});
+    }
+
+    {
+        UiModel m = frame("main");
+        m.package = "Ironmark launcher 2.4.1";
+        m.empty = "The launcher is offline and no game is installed yet. Check your connection, then CHECK FOR UPDATES.";
+        m.status = "Could not reach the release homes.";
+        add_button(m, "row", "CHECK FOR UPDATES", "", "flat updates", true);
+        add_button(m, "row", "QUIT", "", "flat", true);
+        out.push_back({"main-offline", m, -1});
+    }
+
+    {
         UiModel m = frame("work", "FERROLANCE 3: JACKAL'S FEN");
         m.title = "DOWNLOADING JACKAL'S FEN";
         m.stage = "Jackal's Fen: 142 of 388 MB, 6.2 MB/s, about 1 min left";
