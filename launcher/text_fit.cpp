@@ -69,17 +69,36 @@ std::string cut_to_width(const std::string& text, size_t keep, int width, const 
     return head + "...";
 }
 
-std::vector<std::string> wrap_lines(const std::string& text, int width, const Measure& measure)
+std::vector<std::string> wrap_words(const std::string& text, const PlaceWord& place)
 {
     std::vector<std::string> lines;
     std::string line, word;
-    auto place = [&] {
-        if (word.empty())
-            return;
+    for (const char byte : text) {
+        if (byte == ' ' || byte == '\n') {
+            if (!word.empty())
+                place(word, line, lines);
+            word.clear();
+            if (byte == '\n') {
+                lines.push_back(line);
+                line.clear();
+            }
+        } else {
+            word += byte;
+        }
+    }
+    if (!word.empty())
+        place(word, line, lines);
+    if (!line.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> wrap_lines(const std::string& text, int width, const Measure& measure)
+{
+    return wrap_words(text, [&](std::string& word, std::string& line, std::vector<std::string>& lines) {
         std::string candidate = line.empty() ? word : line + " " + word;
         if (measure(candidate) <= width) {
             line = std::move(candidate);
-            word.clear();
             return;
         }
         if (!line.empty())
@@ -102,23 +121,7 @@ std::vector<std::string> wrap_lines(const std::string& text, int width, const Me
             word.erase(0, fits);
         }
         line = word;
-        word.clear();
-    };
-    for (const char byte : text) {
-        if (byte == ' ') {
-            place();
-        } else if (byte == '\n') {
-            place();
-            lines.push_back(line);
-            line.clear();
-        } else {
-            word += byte;
-        }
-    }
-    place();
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    });
 }
 
 std::string clamp_lines(const std::string& text, int max_lines, int width, const Measure& measure, bool* cut)

@@ -26,6 +26,14 @@ std::vector<std::string> wrap_lines(const std::string& text, int width, const Me
 // at a word boundary when one lies within 16 bytes. cut, when given, tells whether it shortened.
 std::string clamp_lines(const std::string& text, int max_lines, int width, const Measure& measure, bool* cut);
 
+// How a wrap puts one word (never empty) into the current line, emitting full lines.
+using PlaceWord = std::function<void(std::string& word, std::string& line, std::vector<std::string>& lines)>;
+
+// Reads a text the way every wrap does: a space ends a word (runs of spaces vanish), a line feed
+// ends the word and then the line (also an empty one), any other byte (tabs and carriage returns
+// too) belongs to the word; a last line that is not empty is emitted at the end.
+std::vector<std::string> wrap_words(const std::string& text, const PlaceWord& place);
+
 // A byte that continues a UTF-8 character (0x80 to 0xBF).
 inline bool is_continuation(unsigned char byte)
 {

@@ -1,6 +1,8 @@
 #include "launcher/ui_binding.h"
 
+#include <algorithm>
 #include <cctype>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -282,25 +284,22 @@ private:
         return true;
     }
 
-    bool either(Expr& out)
+    // A chain of left-associative operators over the next level of the grammar.
+    bool chain(Expr& out, bool (Parser::*next)(Expr&), std::initializer_list<std::pair<const char*, Expr::Op>> ops)
     {
-        if (!both(out))
+        if (!(this->*next)(out))
             return false;
-        while (take("||"))
-            if (!binary(out, Expr::Op::or_, std::move(out), &Parser::both))
+        for (;;) {
+            const auto found = std::find_if(ops.begin(), ops.end(), [&](const auto& op) { return take(op.first); });
+            if (found == ops.end())
+                return true;
+            if (!binary(out, found->second, std::move(out), next))
                 return false;
-        return true;
+        }
     }
 
-    bool both(Expr& out)
-    {
-        if (!compare(out))
-            return false;
-        while (take("&&"))
-            if (!binary(out, Expr::Op::and_, std::move(out), &Parser::compare))
-                return false;
-        return true;
-    }
+    bool either(Expr& out) { return chain(out, &Parser::both, {{"||", Expr::Op::or_}}); }
+    bool both(Expr& out) { return chain(out, &Parser::compare, {{"&&", Expr::Op::and_}}); }
 
     bool compare(Expr& out)
     {
@@ -314,39 +313,8 @@ private:
         return true;
     }
 
-    bool sum(Expr& out)
-    {
-        if (!product(out))
-            return false;
-        for (;;) {
-            if (take("+")) {
-                if (!binary(out, Expr::Op::add, std::move(out), &Parser::product))
-                    return false;
-            } else if (take("-")) {
-                if (!binary(out, Expr::Op::sub, std::move(out), &Parser::product))
-                    return false;
-            } else {
-                return true;
-            }
-        }
-    }
-
-    bool product(Expr& out)
-    {
-        if (!unary(out))
-            return false;
-        for (;;) {
-            if (take("*")) {
-                if (!binary(out, Expr::Op::mul, std::move(out), &Parser::unary))
-                    return false;
-            } else if (take("/")) {
-                if (!binary(out, Expr::Op::div, std::move(out), &Parser::unary))
-                    return false;
-            } else {
-                return true;
-            }
-        }
-    }
+    bool sum(Expr& out) { return chain(out, &Parser::product, {{"+", Expr::Op::add}, {"-", Expr::Op::sub}}); }
+    bool product(Expr& out) { return chain(out, &Parser::unary, {{"*", Expr::Op::mul}, {"/", Expr::Op::div}}); }
 
     bool unary(Expr& out)
     {

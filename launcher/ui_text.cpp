@@ -17,39 +17,19 @@ std::string Text::fit(const std::string& text, int px, int width_px, size_t keep
 
 std::vector<std::string> wrap_to_width(const Text& font, const std::string& text, int px, int width)
 {
-    std::vector<std::string> lines;
-    std::string line, word;
-    auto place = [&] {
-        if (word.empty())
-            return;
+    return wrap_words(text, [&](std::string& word, std::string& line, std::vector<std::string>& lines) {
         if (line.empty()) {
-            line = std::move(word);
-        } else {
-            std::string candidate = line + " " + word;
-            if (font.width(candidate, px) <= width) {
-                line = std::move(candidate);
-            } else {
-                lines.push_back(line);
-                line = std::move(word);
-            }
+            line = word;
+            return;
         }
-        word.clear();
-    };
-    for (const char byte : text) {
-        if (byte == ' ') {
-            place();
-        } else if (byte == '\n') {
-            place();
+        std::string candidate = line + " " + word;
+        if (font.width(candidate, px) <= width) {
+            line = std::move(candidate);
+        } else {
             lines.push_back(line);
-            line.clear();
-        } else {
-            word += byte;
+            line = word;
         }
-    }
-    place();
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    });
 }
 
 std::string widen_spaces(const std::string& text, int face_px, int space_width)
