@@ -1,16 +1,27 @@
 # The games catalog built into the program. Its hosts and owner account are those of
 # cmake/trusted_sources.cmake; the public archive's host and the digests of the original game
 # files, compact copies and badges are set here. A release build sets them to the real values;
-# the defaults are neutral (a reserved example domain, digests of zeros that match no file).
+# the defaults are neutral (a reserved example domain, digests of zeros that match no file), but
+# for the badges shipped in the assets folder, whose digests are those files'.
 set(FL3_ARCHIVE_HOST "archive.example.net" CACHE STRING "The public archive that serves original game files")
 if(NOT FL3_ARCHIVE_HOST MATCHES "^[A-Za-z0-9][A-Za-z0-9.-]*\\.[A-Za-z0-9-]+$")
   message(FATAL_ERROR "FL3_ARCHIVE_HOST must be a plain dotted host name")
 endif()
 
 set(fl3_zero_digest "0000000000000000000000000000000000000000000000000000000000000000")
+# The badges are the launcher's own pictures in its assets folder, so their digests are known.
+foreach(badge FL3 JF FL1 FL1O KINDLING HARROWING)
+  string(TOLOWER "${badge}" fl3_badge_name)
+  file(SHA256 "${CMAKE_SOURCE_DIR}/assets/launcher/badge_${fl3_badge_name}.png" fl3_default_BADGE_${badge})
+endforeach()
 foreach(digest FL3_ORIGINAL FL3_COMPACT JF_ORIGINAL JF_COMPACT FL1_ORIGINAL EWK_ORIGINAL EWH_ORIGINAL
                BADGE_FL3 BADGE_JF BADGE_FL1 BADGE_FL1O BADGE_KINDLING BADGE_HARROWING)
-  set(FL3_SHA256_${digest} "${fl3_zero_digest}" CACHE STRING "SHA-256 named by the built-in catalog")
+  if(DEFINED fl3_default_${digest})
+    set(fl3_default "${fl3_default_${digest}}")
+  else()
+    set(fl3_default "${fl3_zero_digest}")
+  endif()
+  set(FL3_SHA256_${digest} "${fl3_default}" CACHE STRING "SHA-256 named by the built-in catalog")
   string(LENGTH "${FL3_SHA256_${digest}}" fl3_digest_length)
   if(NOT FL3_SHA256_${digest} MATCHES "^[0-9a-fA-F]+$" OR NOT fl3_digest_length EQUAL 64)
     message(FATAL_ERROR "FL3_SHA256_${digest} must be 64 hexadecimal digits")
