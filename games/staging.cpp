@@ -1,0 +1,265 @@
+#include "games/staging.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "games/whole_file.h"
+#include "kit/archive_reader.h"
+#include "kit/record_names.h"
+#include "platform/file_ops.h"
+
+namespace sdlfe::games {
+
+namespace {
+
+constexpr std::size_t buffer_size = 1048576;
+
+bool ends_in_zip(const std::string& zip, std::string& name)
+{
+    std::size_t cut = zip.find_last_of("/\\");
+    name = cut == std::string::npos ? zip : zip.substr(cut + 1);
+    std::string lower = name;
+    for (char& byte : lower)
+        if (byte >= 'A' && byte <= 'Z')
+            byte = static_cast<char>(byte - 'A' + 'a');
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0;
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool is_utf8(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        unsigned char lead = static_cast<unsigned char>(text[at]);
+        std::size_t more = 0;
+        std::uint32_t point = 0;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+            point = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            point = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - at <= more)
+            return false;
+        for (std::size_t i = 1; i <= more; ++i) {
+            unsigned char next = static_cast<unsigned char>(text[at + i]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if ((more == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
+            (more == 3 && (point < 0x10000 || point > 0x10FFFF)))
+            return false;
+        at += more + 1;
+    }
+    return true;
+}
+
+// A name that would reach outside the staging folder: an absolute path, a drive letter or stream
+// name, or a "." or ".." part.
+bool leaves_folder(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name.find(':') != std::string::npos)
+        return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == "." || part == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+struct Wrapper {
+    std::string name;
+    bool all_in_one = true;
+};
+
+// The first pass reads the entry headers only and decides whether one top folder wraps everything.
+bool find_wrapper(const std::string& zip, Wrapper& wrapper, std::string& error)
+{
+    qxkit::ArchiveReader reader;
+    if (!reader.open(zip)) {
+        error = "the zip could not be opened (" + reader.error + ")";
+        return false;
+    }
+    qxkit::ArchiveReader::Entry entry;
+    bool seen = false;
+    while (reader.next(&entry)) {
+        std::size_t slash = entry.path.find('/');
+        std::string top = entry.path.substr(0, slash);
+        bool has_rest = slash != std::string::npos && slash + 1 < entry.path.size();
+        if (!seen)
+            wrapper.name = top;
+        seen = true;
+        wrapper.all_in_one = wrapper.all_in_one && top == wrapper.name && (has_rest || entry.folder);
+    }
+    if (!reader.error.empty()) {
+        error = "the zip could not be read (" + reader.error + ")";
+        return false;
+    }
+    if (!seen) {
+        error = "the zip is empty";
+        return false;
+    }
+    return true;
+}
+
+// Writes one entry's data to its file. A failed write or close names the entry and the cause.
+bool unpack_file(qxkit::ArchiveReader& reader, const qxkit::ArchiveReader::Entry& entry,
+                 const std::filesystem::path& target, std::vector<char>& buffer, std::string& error)
+{
+    std::string ignored;
+    (void)qxkit::fileops::create_folder(target.parent_path().string(), ignored);
+    qxkit::fileops::Writer file;
+    std::string cause;
+    // Only the execute bits are taken from the archive: a game's program must stay runnable, and
+    // set-user-id bits or other users' write rights never come from a download.
+    if (!file.open(target.string(), cause, 0666 | (entry.mode & 0111))) {
+        error = "could not write " + target.string() + " (" + cause + ")";
+        return false;
+    }
+    std::int64_t got = 0;
+    while ((got = reader.read(buffer.data(), buffer.size())) > 0) {
+        if (!file.write(buffer.data(), static_cast<std::size_t>(got), cause))
+            break;
+    }
+    if (got == 0 && cause.empty() && file.close(cause))
+        return true;
+    error = "could not unpack " + entry.path;
+    if (!reader.error.empty())
+        error += " (" + reader.error + ")";
+    else if (!cause.empty())
+        error += " (" + cause + ")";
+    return false;
+}
+
+} // namespace
+
+bool clear_marked_folder(const std::filesystem::path& folder, const std::string& marker, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::file_status status = std::filesystem::symlink_status(folder, ec);
+    if (ec || status.type() == std::filesystem::file_type::not_found)
+        return true;
+    bool marked = false;
+    if (std::filesystem::is_directory(status)) {
+        std::error_code marker_ec;
+        marked = std::filesystem::exists(folder / marker, marker_ec) && !marker_ec;
+        // A stop between making a staging folder and writing its mark leaves it empty and unmarked;
+        // it holds nothing of anyone's, and keeping it would block every later install.
+        std::error_code empty_ec;
+        if (!marked && std::filesystem::is_empty(folder, empty_ec) && !empty_ec) {
+            std::string cause;
+            if (qxkit::fileops::remove(folder.string(), cause))
+                return true;
+        }
+    }
+    if (!marked) {
+        error = folder.string() + " is in the way and is not the launcher's: move it and try again";
+        return false;
+    }
+    std::string cause;
+    if (qxkit::fileops::remove_tree(folder.string(), cause))
+        return true;
+    error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";
+    return false;
+}
+
+bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, const UnpackProgress& progress,
+                std::string& error)
+{
+    std::string ignored;
+    (void)qxkit::fileops::create_folder(folder.string(), ignored);
+    if (!write_text_file(folder / qxkit::staging_marker_file, staging_marker_text)) {
+        error = "could not write in " + folder.string();
+        return false;
+    }
+    std::string file_name;
+    if (!ends_in_zip(zip, file_name)) {
+        error = "the launcher installs a game's .zip on Windows (not its Setup): " + file_name;
+        return false;
+    }
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(zip, ec);
+    double denominator = ec ? 18446744073709551616.0 : size == 0 ? 1.0 : static_cast<double>(size);
+
+    Wrapper wrapper;
+    if (!find_wrapper(zip, wrapper, error))
+        return false;
+
+    qxkit::ArchiveReader reader;
+    if (!reader.open(zip)) {
+        error = "the zip could not be opened (" + reader.error + ")";
+        return false;
+    }
+    std::vector<char> buffer(buffer_size);
+    qxkit::ArchiveReader::Entry entry;
+    while (reader.next(&entry)) {
+        if (entry.special)
+            continue;
+        // A name the reader could not decode, or one in some other code page, would be dropped or
+        // become a file no later step can name; the release would be installed incomplete.
+        if (entry.path.empty() || !is_utf8(entry.path)) {
+            error = "the zip holds a file whose name cannot be read: not installed";
+            return false;
+        }
+        std::string name;
+        if (!wrapper.all_in_one)
+            name = entry.path;
+        else if (entry.path.size() > wrapper.name.size() + 1)
+            name = entry.path.substr(wrapper.name.size() + 1);
+        while (!name.empty() && name.back() == '/')
+            name.pop_back();
+        if (name.empty())
+            continue;
+        if (leaves_folder(name)) {
+            error = "the zip names a file outside its folder (" + entry.path + "): not installed";
+            return false;
+        }
+        std::filesystem::path target = folder / name;
+        if (entry.folder) {
+            (void)qxkit::fileops::create_folder(target.string(), ignored);
+            continue;
+        }
+        if (!unpack_file(reader, entry, target, buffer, error))
+            return false;
+        if (progress && !progress(static_cast<double>(reader.bytes_read()) / denominator, "Unpacking")) {
+            error = "canceled";
+            return false;
+        }
+    }
+    if (!reader.error.empty()) {
+        error = "the zip could not be read (" + reader.error + ")";
+        return false;
+    }
+    return true;
+}
+
+bool unpack_zip_into(const std::string& zip, const std::string& folder, std::string& error)
+{
+    if (!clear_marked_folder(folder, qxkit::staging_marker_file, error))
+        return false;
+    return unpack_zip(zip, folder, UnpackProgress(), error);
+}
+
+bool clear_staging_folder(const std::string& folder)
+{
+    std::string reason;
+    return clear_marked_folder(folder, qxkit::staging_marker_file, reason);
+}
+
+} // namespace sdlfe::games
