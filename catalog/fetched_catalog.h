@@ -1,0 +1,27 @@
+// A catalog from outside the program (fetched, read back from the signed cache or from a kept
+// entry) is read leniently and must then pass the rules that keep its names plain and its games
+// under the one publishing account; the overlay lays such a catalog over the built-in one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/catalog_types.h"
+
+namespace upgrades::update {
+
+// Clears `warnings`, then fills it with the lenient reader's warnings and one line per game
+// dropped here. False only when the text cannot be read as a catalog at all.
+[[nodiscard]] bool read_fetched_catalog(std::string_view text, const std::string& launcher_version, Catalog* out,
+                                        std::vector<std::string>* warnings, std::string* error);
+
+// `base` with the newer `fetched` catalog laid over it by key; `base` itself when `fetched` is
+// not newer. `warnings` may be null.
+[[nodiscard]] Catalog overlay_catalog(const Catalog& base, const Catalog& fetched, std::vector<std::string>* warnings);
+
+// Whether a text is a plain game key: lower-case letters, digits, '-' and '_', 1 to 32 bytes, not
+// beginning with '-' or '_'. Keys end up in file names and configuration keys.
+[[nodiscard]] bool is_plain_game_key(std::string_view key);
+
+} // namespace upgrades::update

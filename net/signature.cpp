@@ -1,0 +1,91 @@
+#include "net/signature.h"
+
+#include <cstdint>
+#include <sodium.h>
+
+namespace upgrades::update {
+
+namespace {
+
+constexpr std::size_t max_signature_text = 4096;
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes exactly 2 × size digits, first byte first; false at the first non-digit.
+bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
+{
+    if (digits.size() != size * 2)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        int high = hex_value(digits[2 * i]);
+        int low = hex_value(digits[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return true;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string trimmed(const std::string& line)
+{
+    std::size_t begin = 0;
+    std::size_t end = line.size();
+    while (begin < end && is_blank(line[begin]))
+        ++begin;
+    while (end > begin && is_blank(line[end - 1]))
+        --end;
+    return line.substr(begin, end - begin);
+}
+
+bool sodium_ready()
+{
+    // sodium_init may be called again and from several threads; 1 means it had already run.
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+} // namespace
+
+std::string check_signature(const std::string& text, const std::string& signature_text,
+                            const std::vector<std::string>& keys)
+{
+    if (signature_text.size() > max_signature_text || !sodium_ready())
+        return {};
+    std::size_t pos = 0;
+    while (pos <= signature_text.size()) {
+        std::size_t end = signature_text.find('\n', pos);
+        if (end == std::string::npos)
+            end = signature_text.size();
+        std::string line = trimmed(signature_text.substr(pos, end - pos));
+        pos = end + 1;
+
+        unsigned char signature[crypto_sign_BYTES];
+        if (!decode_hex(line, signature, sizeof signature))
+            continue;
+        for (const std::string& key : keys) {
+            unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
+            if (!decode_hex(key, public_key, sizeof public_key))
+                continue;
+            if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(text.data()),
+                                            text.size(), public_key) == 0)
+                return key;
+        }
+    }
+    return {};
+}
+
+} // namespace upgrades::update
