@@ -1,0 +1,101 @@
+#include "datafolder/repoint.h"
+
+#include <filesystem>
+
+#include "games/whole_file.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace qxkit::data_folder {
+
+namespace {
+
+bool is_absolute_text(const std::string& value)
+{
+    return fs::path(value).is_absolute();
+}
+
+// The file's bytes; false when it is missing or any read fails, so nothing half-read is rewritten.
+bool read_all(const std::string& file, std::string& text)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return false;
+    text = sdlfe::read_whole_file(file);
+    std::uintmax_t size = fs::file_size(file, ec);
+    return !ec && size == text.size();
+}
+
+} // namespace
+
+std::string normal_text(const std::string& path)
+{
+    std::string text = fs::path(path).lexically_normal().generic_string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool is_within(const std::string& path, const std::string& folder)
+{
+    std::string a = normal_text(path);
+    std::string b = normal_text(folder);
+    if (a == b)
+        return true;
+    if (b.size() < a.size() && a.compare(0, b.size(), b) == 0)
+        return a[b.size()] == '/' || b == "/";
+    return false;
+}
+
+std::string repoint_path(const std::string& value, const std::string& old_folder, const std::string& new_folder)
+{
+    if (value.empty() || !is_absolute_text(value) || !is_within(value, old_folder))
+        return value;
+    std::string rest = normal_text(value).substr(normal_text(old_folder).size());
+    // Under the root every rest lacks its separator.
+    if (!rest.empty() && rest.front() != '/')
+        rest.insert(rest.begin(), '/');
+    return fs::path(new_folder).generic_string() + rest;
+}
+
+bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
+{
+    std::string text;
+    if (!read_all(file, text))
+        return true;
+    std::string output;
+    bool changed = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::size_t k = line.find('=');
+        if (!line.empty() && k != std::string::npos) {
+            for (const PathPair& pair : pairs) {
+                std::string value = line.substr(k + 1);
+                std::string moved = repoint_path(value, pair.old_folder, pair.new_folder);
+                if (moved != value) {
+                    line = line.substr(0, k + 1) + moved;
+                    changed = true;
+                }
+            }
+        }
+        output += line;
+        output += '\n';
+    }
+    if (!changed)
+        return true;
+    // A linked file is rewritten where it really lies, so the link stays a link.
+    std::error_code ec;
+    fs::path target = fs::is_symlink(file, ec) ? fs::weakly_canonical(file, ec) : fs::path(file);
+    if (ec)
+        return false;
+    std::string error;
+    return qxkit::fileops::write_file_atomic(target.string(), output, error);
+}
+
+} // namespace qxkit::data_folder

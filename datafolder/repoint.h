@@ -1,0 +1,31 @@
+// Re-pointing absolute paths in key=value files after a folder moved: every value that lay under
+// the old folder names the same place under the new one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qxkit::data_folder {
+
+struct PathPair {
+    std::string old_folder;
+    std::string new_folder;
+};
+
+// The comparable text of a path: lexically normal, '/' separators, no trailing '/' (but "/" stays).
+std::string normal_text(const std::string& path);
+
+// The path is the folder or lies inside it, compared byte for byte on their normal texts.
+bool is_within(const std::string& path, const std::string& folder);
+
+// The value re-rooted from the old folder to the new one; unchanged when it is empty, not an
+// absolute path or not within the old folder.
+std::string repoint_path(const std::string& value, const std::string& old_folder, const std::string& new_folder);
+
+// Rewrites every value of the key=value file that lies under an old folder, pair after pair. A
+// file with nothing to change is not touched. The new content replaces the file whole (a
+// temporary file beside it, checked, then renamed over it), so a failure leaves the old file as
+// it was. Answers false only when a needed rewrite failed; a missing file is nothing to do.
+bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs);
+
+} // namespace qxkit::data_folder

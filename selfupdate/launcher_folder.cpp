@@ -1,0 +1,99 @@
+#include "selfupdate/launcher_folder.h"
+
+#include <SDL3/SDL_filesystem.h>
+#include <filesystem>
+
+#include "games/whole_file.h"
+#include "platform/environment.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::own {
+
+namespace {
+
+std::string lower_ascii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string leftover_list_path(const std::string& folder)
+{
+    return (fs::path(folder) / leftover_list_name).string();
+}
+
+} // namespace
+
+std::string launcher_folder()
+{
+    std::string given = qxkit::env::get_or_empty("FL3_UPDATE_PORTABLE");
+    if (!given.empty())
+        return given;
+    if (const char* base = SDL_GetBasePath())
+        return base;
+    return std::string();
+}
+
+bool lacks_uninstaller(const std::string& folder)
+{
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = lower_ascii(it->path().filename().string());
+        if (name.size() > 4 && name.compare(0, 5, "unins") == 0 && ends_with_nocase(name, ".exe"))
+            return false;
+    }
+    return true;
+}
+
+bool ends_with_nocase(const std::string& text, const std::string& suffix)
+{
+    if (suffix.size() > text.size())
+        return false;
+    return lower_ascii(text.substr(text.size() - suffix.size())) == suffix;
+}
+
+bool is_portable_copy()
+{
+    if (!qxkit::env::get_or_empty("FL3_UPDATE_PORTABLE").empty())
+        return true;
+    return lacks_uninstaller(launcher_folder());
+}
+
+std::vector<std::string> read_leftover_list(const std::string& folder)
+{
+    std::vector<std::string> entries;
+    std::string text = read_whole_file(leftover_list_path(folder));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            entries.push_back(line);
+    }
+    return entries;
+}
+
+void write_leftover_list(const std::string& folder, const std::vector<std::string>& entries)
+{
+    std::string path = leftover_list_path(folder);
+    std::string ignored;
+    if (entries.empty()) {
+        (void)qxkit::fileops::remove(path, ignored);
+        return;
+    }
+    std::string text;
+    for (const std::string& entry : entries)
+        text += entry + "\n";
+    (void)qxkit::fileops::write_file_atomic(path, text, ignored);
+}
+
+} // namespace sdlfe::own

@@ -1,0 +1,32 @@
+// The launcher's own folder and what it says about this copy: portable or installed by its Setup,
+// and the list of old files a portable update could not remove at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sdlfe::own {
+
+inline constexpr const char* leftover_list_name = ".launcher-update-old.txt";
+inline constexpr const char* update_staging_name = ".launcher-update";
+
+// FL3_UPDATE_PORTABLE when set and not empty; else the program's folder (SDL's base path, ending
+// in a separator); else the empty text.
+std::string launcher_folder();
+
+// True unless the folder holds an uninstaller ("unins…" ".exe" in any letter case). An empty
+// folder name answers false; a folder that cannot be listed answers true.
+bool lacks_uninstaller(const std::string& folder);
+
+// Whether the text, with its ASCII letters lower-cased, ends with the lower-case suffix.
+bool ends_with_nocase(const std::string& text, const std::string& suffix);
+
+// A portable copy is updated from the release's zip, a Setup-installed one through its Setup.
+bool is_portable_copy();
+
+// The entries of the left-over list in the folder; empty when there is none.
+std::vector<std::string> read_leftover_list(const std::string& folder);
+// Writes the list whole, or removes it when it is empty. Failures are left for a later start.
+void write_leftover_list(const std::string& folder, const std::vector<std::string>& entries);
+
+} // namespace sdlfe::own

@@ -1,0 +1,69 @@
+#include "selfupdate/startup_cleanup.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "installed/original_downloads.h"
+#include "platform/file_ops.h"
+#include "platform/temp_root.h"
+#include "selfupdate/download_folders.h"
+#include "selfupdate/launcher_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::own {
+
+namespace {
+
+// A left-over entry may only name a moved-aside file inside the launcher's folder.
+bool removable_entry(const fs::path& normal)
+{
+    if (normal.empty() || normal.has_root_path())
+        return false;
+    if (*normal.begin() == "..")
+        return false;
+    return normal.filename().string().find(".update-old") != std::string::npos;
+}
+
+} // namespace
+
+std::size_t remove_replaced_files(const std::string& launcher_folder)
+{
+    std::vector<std::string> keep;
+    std::size_t removed = 0;
+    for (const std::string& entry : read_leftover_list(launcher_folder)) {
+        fs::path normal = fs::path(entry).lexically_normal();
+        if (!removable_entry(normal))
+            continue;
+        fs::path file = fs::path(launcher_folder) / normal;
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::symlink_status(file, ec)) || ec)
+            continue;
+        std::string ignored;
+        if (qxkit::fileops::remove(file.string(), ignored))
+            ++removed;
+        else
+            keep.push_back(entry);
+    }
+    write_leftover_list(launcher_folder, keep);
+    return removed;
+}
+
+void clean_update_leftovers()
+{
+    // Without the private root there is no download folder of ours to clean.
+    std::string root, reason;
+    if (qxkit::private_temp_root(root, reason)) {
+        remove_old_downloads(root + "/" + update_download_name);
+        remove_old_downloads(root + "/" + games_download_name);
+        remove_old_downloads(games::originals_download_folder(), games::originals_download_marker);
+    }
+    if (!is_portable_copy())
+        return;
+    std::size_t removed = remove_replaced_files(launcher_folder());
+    if (removed > 0)
+        std::printf("fl3: launcher: update: %zu files the last update replaced, removed\n", removed);
+}
+
+} // namespace sdlfe::own
