@@ -5,7 +5,6 @@
 #include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "platform/file_ops.h"
 
 namespace fs = std::filesystem;
@@ -15,10 +14,8 @@ namespace sdlfe::games {
 AsideEnd move_aside_and_delete(const fs::path& folder, const fs::path& aside, std::string& error)
 {
     fs::path marker = folder / names::staging_marker;
-    if (!write_text_file(marker, "")) {
-        error = text_of(folder) + " could not be written to";
+    if (!qxkit::fileops::write_file(text_of(marker), "", error))
         return AsideEnd::not_moved;
-    }
     if (!qxkit::fileops::rename(text_of(folder), text_of(aside), error)) {
         std::string ignored;
         (void)qxkit::fileops::remove(text_of(marker), ignored);

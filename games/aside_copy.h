@@ -15,7 +15,7 @@ enum class AsideEnd {
     left,      // moved aside; some of it could not be deleted yet and stays marked
 };
 
-// `error` holds the system's text when the answer is not `gone`.
+// `error` holds the system's text for the failure when the answer is not `gone`.
 AsideEnd move_aside_and_delete(const std::filesystem::path& folder, const std::filesystem::path& aside,
                                std::string& error);
 

@@ -7,7 +7,6 @@
 #include "games/to_path.h"
 #include "games/whole_file.h"
 #include "kit/file_list.h"
-#include "kit/program_path.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/game_table.h"
+#include "catalog/run_games.h"
 #include "games/install_record.h"
 
 namespace sdlfe::games {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalog/game_table.h"
+#include "catalog/run_games.h"
 
 namespace sdlfe::games {
 

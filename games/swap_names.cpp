@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "games/folder_names.h"
+#include "games/staging.h"
 #include "games/to_path.h"
 #include "games/whole_file.h"
 #include "kit/file_list.h"
@@ -111,10 +112,15 @@ bool remove_marked_folder(const fs::path& folder)
 
 bool remove_marked_folder(const fs::path& folder, std::string& error)
 {
+    return remove_folder_mark_last(folder, names::staging_marker, error);
+}
+
+bool remove_folder_mark_last(const fs::path& folder, const std::string& last, std::string& error)
+{
     bool emptied = true;
     std::string first_error;
     for (const fs::path& name : list_names(folder)) {
-        if (name == names::staging_marker)
+        if (name == last)
             continue;
         fs::path entry = folder / name;
         std::string failure;
@@ -125,17 +131,30 @@ bool remove_marked_folder(const fs::path& folder, std::string& error)
                 first_error = removed || failure.empty() ? "something stayed in " + text_of(entry) : failure;
         }
     }
-    // The marker goes last, so a folder whose emptying stopped stays recognisable as the launcher's.
     if (!emptied) {
         error = first_error;
         return false;
     }
     std::string failure;
-    (void)qxkit::fileops::remove(text_of(folder / names::staging_marker), failure);
+    (void)qxkit::fileops::remove(text_of(folder / last), failure);
     if (qxkit::fileops::remove(text_of(folder), failure) || nothing_at(folder))
         return true;
     error = failure;
     return false;
+}
+
+bool clear_leftover(const fs::path& folder, const std::string& marker, std::string& error)
+{
+    std::error_code ec;
+    bool real_folder = fs::is_directory(fs::symlink_status(folder, ec)) && !ec;
+    if (real_folder && fs::exists(folder / marker, ec) && !ec) {
+        std::string failure;
+        if (remove_folder_mark_last(folder, marker, failure))
+            return true;
+        error = "an earlier try's " + text_of(folder) + " could not be removed (" + failure + ")";
+        return false;
+    }
+    return clear_marked_folder(folder, marker, error);
 }
 
 void drop_empty_folder(const fs::path& folder)

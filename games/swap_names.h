@@ -28,6 +28,15 @@ bool remove_marked_folder(const std::filesystem::path& folder);
 // The same with the first failure's system text, for callers that report it.
 [[nodiscard]] bool remove_marked_folder(const std::filesystem::path& folder, std::string& error);
 
+// Deletes every entry but `last`, then, only when all of them went, `last` and the folder, so that
+// a folder whose deletion stopped still carries the mark it is recognised by.
+[[nodiscard]] bool remove_folder_mark_last(const std::filesystem::path& folder, const std::string& last,
+                                           std::string& error);
+
+// Clears a leftover folder as `clear_marked_folder` does, with its mark deleted last.
+[[nodiscard]] bool clear_leftover(const std::filesystem::path& folder, const std::string& marker,
+                                  std::string& error);
+
 // Removes a folder the launcher left empty (a stop between deleting a marker and the folder, or
 // between making a folder and marking it). Only a real, empty folder goes; anything else stays.
 void drop_empty_folder(const std::filesystem::path& folder);
