@@ -1,0 +1,229 @@
+#include "common/process.h"
+
+#include <cstdint>
+#include <mutex>
+#include <utility>
+
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_timer.h>
+
+#include "common/closing.h"
+#include "platform/child_process.h"
+
+namespace sdlfe {
+
+namespace {
+
+// Held while any child is created, so that children are made one after the other.
+std::mutex& process_start_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Held around the sweep of open files and SDL's creation call; taken only under the start mutex.
+std::mutex& process_creation_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+SDL_Process* start_locked(SDL_PropertiesID properties)
+{
+    ignore_broken_pipe();
+    std::lock_guard<std::mutex> lock(process_start_mutex());
+    return create_process_quietly(properties);
+}
+
+// The argument array SDL takes: the texts' pointers, ended by a null pointer. The texts must
+// outlive the creation call.
+std::vector<const char*> argument_array(const std::vector<std::string>& args)
+{
+    std::vector<const char*> array;
+    array.reserve(args.size() + 1);
+    for (const std::string& arg : args)
+        array.push_back(arg.c_str());
+    array.push_back(nullptr);
+    return array;
+}
+
+constexpr const char* update_available_variable = "QX_UPDATE_AVAILABLE";
+constexpr std::size_t read_piece = 4096;
+constexpr Uint32 idle_wait_ms = 20;
+
+// Appends what can be read now; answers how many bytes came.
+std::size_t read_available(SDL_IOStream* stream, std::string& output)
+{
+    if (stream == nullptr)
+        return 0;
+    char buffer[read_piece];
+    const std::size_t got = SDL_ReadIO(stream, buffer, sizeof buffer);
+    output.append(buffer, got);
+    return got;
+}
+
+} // namespace
+
+SDL_Process* create_process_quietly(SDL_PropertiesID properties)
+{
+    std::lock_guard<std::mutex> lock(process_creation_mutex());
+    (void)stop_handle_inheritance();
+    return SDL_CreateProcessWithProperties(properties);
+}
+
+SDL_Process* start_process(SDL_PropertiesID properties)
+{
+    return start_locked(properties);
+}
+
+SDL_Process* start_helper_process(SDL_PropertiesID properties)
+{
+    child_platform::prepare_helper(properties);
+    SDL_Process* process = start_locked(properties);
+    if (process != nullptr)
+        child_platform::helper_created(process);
+    return process;
+}
+
+bool process_ended(SDL_Process* process, int& exit_code)
+{
+    exit_code = -1;
+    int sdl_code = -1;
+    if (process == nullptr || !SDL_WaitProcess(process, false, &sdl_code))
+        return false;
+    exit_code = child_platform::exit_code(process, sdl_code);
+    return true;
+}
+
+int wait_for_exit(SDL_Process* process)
+{
+    int sdl_code = -1;
+    if (process == nullptr || !SDL_WaitProcess(process, true, &sdl_code))
+        return -1;
+    return child_platform::exit_code(process, sdl_code);
+}
+
+ChildEnvironment::~ChildEnvironment()
+{
+    if (environment != nullptr)
+        SDL_DestroyEnvironment(environment);
+}
+
+ChildEnvironment::ChildEnvironment(ChildEnvironment&& other) noexcept
+    : environment(std::exchange(other.environment, nullptr))
+{
+}
+
+ChildEnvironment& ChildEnvironment::operator=(ChildEnvironment&& other) noexcept
+{
+    if (this != &other) {
+        if (environment != nullptr)
+            SDL_DestroyEnvironment(environment);
+        environment = std::exchange(other.environment, nullptr);
+    }
+    return *this;
+}
+
+ChildEnvironment child_environment(SDL_PropertiesID properties, const std::string& update_text)
+{
+    if (update_text.empty())
+        return {};
+    SDL_Environment* copy = SDL_CreateEnvironment(false);
+    if (copy == nullptr)
+        return {};
+    ChildEnvironment holder(copy);
+    // The copy is taken now, so a variable the launcher set in itself just before reaches the child.
+    if (char** entries = SDL_GetEnvironmentVariables(SDL_GetEnvironment())) {
+        for (char** entry = entries; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::size_t equals = text.find('=');
+            if (equals == std::string::npos)
+                continue;
+            // SDL refuses an empty name, which drops the system's hidden entries that begin with '='.
+            (void)SDL_SetEnvironmentVariable(copy, text.substr(0, equals).c_str(), text.c_str() + equals + 1, true);
+        }
+        SDL_free(entries);
+    }
+    (void)SDL_SetEnvironmentVariable(copy, update_available_variable, update_text.c_str(), true);
+    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, copy);
+    return holder;
+}
+
+int run_captured(const std::vector<std::string>& args, int seconds, std::string& output, CapturedState* state,
+                 StopOnClose stop)
+{
+    if (state != nullptr)
+        *state = CapturedState::not_started;
+    if (args.empty())
+        return -1;
+
+    SDL_Process* process = nullptr;
+    {
+        const std::vector<const char*> array = argument_array(args);
+        SDL_PropertiesID properties = SDL_CreateProperties();
+        if (properties == 0)
+            return -1;
+        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
+        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
+        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
+        SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
+        // No environment of its own: the child gets the launcher's as it is at this moment.
+        process = start_helper_process(properties);
+        SDL_DestroyProperties(properties);
+    }
+    if (process == nullptr)
+        return -1;
+    if (state != nullptr)
+        *state = CapturedState::ended;
+
+    SDL_IOStream* stream = SDL_GetProcessOutput(process);
+    const Uint64 deadline = SDL_GetTicks() + static_cast<Uint64>(seconds > 0 ? seconds : 0) * 1000;
+    int result = -1;
+    for (;;) {
+        if (process_ended(process, result))
+            break;
+        if (SDL_GetTicks() >= deadline || (stop == StopOnClose::yes && is_closing())) {
+            // A forced kill: children started from SDL's threads inherit a mask that blocks
+            // the polite signal.
+            SDL_KillProcess(process, true);
+            SDL_WaitProcess(process, true, nullptr);
+            if (state != nullptr)
+                *state = CapturedState::killed;
+            result = -1;
+            break;
+        }
+        if (read_available(stream, output) == 0)
+            SDL_Delay(idle_wait_ms);
+    }
+    // What the program wrote just before it ended is still in the pipe.
+    while (read_available(stream, output) > 0) {
+    }
+    SDL_DestroyProcess(process);
+    return result;
+}
+
+bool start_detached(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> all;
+    all.reserve(args.size() + 1);
+    all.push_back(program);
+    all.insert(all.end(), args.begin(), args.end());
+    const std::vector<const char*> array = argument_array(all);
+
+    SDL_PropertiesID properties = SDL_CreateProperties();
+    if (properties == 0)
+        return false;
+    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
+    child_platform::prepare_detached(properties);
+    SDL_Process* process = start_locked(properties);
+    SDL_DestroyProperties(properties);
+    if (process == nullptr)
+        return false;
+    child_platform::let_go(process);
+    return true;
+}
+
+} // namespace sdlfe

@@ -1,0 +1,98 @@
+// Child processes on POSIX systems. SDL's "background" option is never used here: it starts the
+// child through an extra fork, so its exit code is lost.
+#include "platform/child_process.h"
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <SDL3/SDL_thread.h>
+
+namespace sdlfe {
+
+void ignore_broken_pipe()
+{
+    // Set again on every call (one cheap system call per child start), so a library that put
+    // the default back meanwhile cannot make the next broken pipe end the launcher.
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+int stop_handle_inheritance()
+{
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return -1;
+    const int own = dirfd(dir);
+    int changed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd <= STDERR_FILENO || fd == own)
+            continue;
+        const int flags = fcntl(static_cast<int>(fd), F_GETFD);
+        if (flags < 0 || (flags & FD_CLOEXEC) != 0)
+            continue;
+        if (fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC) == 0)
+            ++changed;
+    }
+    closedir(dir);
+    return changed;
+}
+
+bool allow_foreground(SDL_Process*)
+{
+    // Window managers here decide focus themselves; there is no permission to hand on.
+    return false;
+}
+
+namespace child_platform {
+
+void prepare_helper(SDL_PropertiesID)
+{
+}
+
+void prepare_detached(SDL_PropertiesID)
+{
+}
+
+void helper_created(SDL_Process*)
+{
+}
+
+int exit_code(SDL_Process*, int sdl_exit_code)
+{
+    // SDL reports a normal exit as 0 to 255 and a death by signal as the negative signal number.
+    return sdl_exit_code;
+}
+
+namespace {
+
+int reap(void* data)
+{
+    auto* process = static_cast<SDL_Process*>(data);
+    SDL_WaitProcess(process, true, nullptr);
+    SDL_DestroyProcess(process);
+    return 0;
+}
+
+} // namespace
+
+void let_go(SDL_Process* process)
+{
+    // Someone must collect the child's exit, or it stays behind as a zombie until the launcher
+    // ends; a small detached thread waits for it. Without a thread the zombie is the lesser harm.
+    if (SDL_Thread* thread = SDL_CreateThread(reap, "fl3 detached child", process)) {
+        SDL_DetachThread(thread);
+        return;
+    }
+    SDL_DestroyProcess(process);
+}
+
+} // namespace child_platform
+
+} // namespace sdlfe

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_timer.h>
+
+#include "common/closing.h"
+#include "common/process.h"
+#include "platform/child_process.h"
+#include "platform/environment.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string script = FL3_TEST_BIN_DIR "/child_script";
+
+std::vector<std::string> steps(std::initializer_list<std::string> list)
+{
+    std::vector<std::string> args{script};
+    args.insert(args.end(), list);
+    return args;
+}
+
+// Starts the script through start_process with its standard output piped to us (and its
+// standard input too when asked), and the environment holder made the way game starts make it.
+struct Started {
+    SDL_Process* process = nullptr;
+    ~Started() { SDL_DestroyProcess(process); }
+};
+
+Started start_piped(const std::vector<std::string>& args, const std::string& update_text, bool pipe_input = false)
+{
+    std::vector<const char*> array;
+    for (const std::string& arg : args)
+        array.push_back(arg.c_str());
+    array.push_back(nullptr);
+    SDL_PropertiesID properties = SDL_CreateProperties();
+    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, array.data());
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
+    if (pipe_input)
+        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
+    Started started;
+    {
+        sdlfe::ChildEnvironment environment = sdlfe::child_environment(properties, update_text);
+        started.process = sdlfe::start_process(properties);
+    }
+    SDL_DestroyProperties(properties);
+    return started;
+}
+
+std::string read_all(SDL_Process* process)
+{
+    std::size_t size = 0;
+    void* data = SDL_ReadProcess(process, &size, nullptr);
+    std::string text(static_cast<const char*>(data), size);
+    SDL_free(data);
+    return text;
+}
+
+} // namespace
+
+TEST(CapturedRun, collects_output_and_reports_how_the_program_ended)
+{
+    using sdlfe::CapturedState;
+    struct Row {
+        const char* label;
+        std::vector<std::string> args;
+        int seconds;
+        int result;
+        CapturedState state;
+        std::string output; // after the "before|" that every run starts with
+    };
+    const Row rows[] = {
+        {"output and error joined", steps({"out:one ", "err:two ", "out:three"}), 10, 0, CapturedState::ended,
+         "one two three"},
+        {"its own exit code", steps({"out:x", "exit:3"}), 10, 3, CapturedState::ended, "x"},
+        {"a crash is negative, not -1", steps({"crash"}), 10, -SIGSEGV, CapturedState::ended, ""},
+        {"no standard input", steps({"echo-stdin", "out:done"}), 10, 0, CapturedState::ended, "done"},
+        {"output written just before the end", steps({"sleep:100", "out:late"}), 10, 0, CapturedState::ended, "late"},
+        {"more than a pipe holds", steps({"bytes:300000"}), 10, 0, CapturedState::ended, std::string(300000, 'x')},
+        {"time limit of zero", steps({"sleep:5000", "out:never"}), 0, -1, CapturedState::killed, ""},
+        {"time limit runs out", steps({"out:started", "sleep:5000", "out:never"}), 1, -1, CapturedState::killed,
+         "started"},
+        {"missing program", {"/nonexistent/program"}, 10, -1, CapturedState::not_started, ""},
+        {"no arguments", {}, 10, -1, CapturedState::not_started, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string output = "before|";
+        CapturedState state = CapturedState::ended;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(sdlfe::run_captured(row.args, row.seconds, output, &state), row.result);
+        EXPECT_EQ(state, row.state);
+        EXPECT_EQ(output, "before|" + row.output);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    }
+}
+
+TEST(CapturedRun, stops_when_the_launcher_closes_only_when_asked)
+{
+    sdlfe::set_closing(false);
+    std::thread closer([] {
+        SDL_Delay(150);
+        sdlfe::set_closing(true);
+    });
+    std::string output;
+    sdlfe::CapturedState state{};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sdlfe::run_captured(steps({"sleep:10000"}), 30, output, &state, sdlfe::StopOnClose::yes), -1);
+    EXPECT_EQ(state, sdlfe::CapturedState::killed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    closer.join();
+
+    // A run that is not tied to the launcher's life finishes although the flag is set.
+    ASSERT_TRUE(sdlfe::is_closing());
+    EXPECT_EQ(sdlfe::run_captured(steps({"sleep:100", "exit:7"}), 30, output, &state, sdlfe::StopOnClose::no), 7);
+    EXPECT_EQ(state, sdlfe::CapturedState::ended);
+    sdlfe::set_closing(false);
+}
+
+TEST(CapturedRun, runs_from_many_threads_at_once_keep_their_own_output)
+{
+    std::vector<std::thread> threads;
+    std::vector<std::string> outputs(8);
+    std::vector<int> results(8, -100);
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &outputs, &results] {
+            for (int run = 0; run < 4; ++run)
+                results[t] = sdlfe::run_captured(steps({"out:" + std::to_string(t) + ";"}), 10, outputs[t]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 8; ++t) {
+        const std::string one = std::to_string(t) + ";";
+        EXPECT_EQ(outputs[t], one + one + one + one);
+        EXPECT_EQ(results[t], 0);
+    }
+}
+
+TEST(ChildEnvironment, passes_the_update_text_on_top_of_the_launchers_environment)
+{
+    ASSERT_TRUE(qxkit::env::set("FL3_PROCESS_TEST_VALUE", "set just before"));
+    ASSERT_TRUE(qxkit::env::set("QX_UPDATE_AVAILABLE", "stale"));
+    const auto args = steps({"env:FL3_PROCESS_TEST_VALUE", "env:QX_UPDATE_AVAILABLE"});
+
+    // No update text: no environment of its own, the launcher's is inherited as it is.
+    {
+        SDL_PropertiesID properties = SDL_CreateProperties();
+        EXPECT_TRUE(sdlfe::child_environment(properties, "").empty());
+        EXPECT_FALSE(SDL_HasProperty(properties, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER));
+        SDL_DestroyProperties(properties);
+        Started started = start_piped(args, "");
+        ASSERT_NE(started.process, nullptr) << SDL_GetError();
+        EXPECT_EQ(read_all(started.process), "FL3_PROCESS_TEST_VALUE=set just before\nQX_UPDATE_AVAILABLE=stale\n");
+    }
+    // An update text replaces any value the launcher had and keeps everything else.
+    {
+        Started started = start_piped(args, "v1.2.3");
+        ASSERT_NE(started.process, nullptr) << SDL_GetError();
+        EXPECT_EQ(read_all(started.process), "FL3_PROCESS_TEST_VALUE=set just before\nQX_UPDATE_AVAILABLE=v1.2.3\n");
+    }
+    // The launcher's own environment is left as it was.
+    EXPECT_EQ(qxkit::env::get_or_empty("QX_UPDATE_AVAILABLE"), "stale");
+    (void)qxkit::env::unset("FL3_PROCESS_TEST_VALUE");
+    (void)qxkit::env::unset("QX_UPDATE_AVAILABLE");
+}
+
+TEST(ChildProcess, exit_codes_read_as_signed_numbers)
+{
+    struct Row {
+        const char* label;
+        std::vector<std::string> args;
+        int code;
+    };
+    const Row rows[] = {
+        {"clean", steps({}), 0},
+        {"error code", steps({"exit:93"}), 93},
+        {"crash", steps({"crash"}), -SIGSEGV},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<const char*> array;
+        for (const std::string& arg : row.args)
+            array.push_back(arg.c_str());
+        array.push_back(nullptr);
+        SDL_PropertiesID properties = SDL_CreateProperties();
+        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, array.data());
+        SDL_Process* process = sdlfe::start_helper_process(properties);
+        SDL_DestroyProperties(properties);
+        ASSERT_NE(process, nullptr) << SDL_GetError();
+        EXPECT_EQ(sdlfe::wait_for_exit(process), row.code);
+        int code = 12345;
+        EXPECT_TRUE(sdlfe::process_ended(process, code));
+        EXPECT_EQ(code, row.code);
+        SDL_DestroyProcess(process);
+    }
+    int code = 0;
+    EXPECT_FALSE(sdlfe::process_ended(nullptr, code));
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(sdlfe::allow_foreground(nullptr));
+}
+
+TEST(ChildProcess, a_child_that_closed_its_input_does_not_end_the_launcher)
+{
+    // Starting any child, even one without pipes, puts the launcher's SIGPIPE to ignored.
+    std::signal(SIGPIPE, SIG_DFL);
+    ASSERT_TRUE(sdlfe::start_detached(script, {}));
+    struct sigaction action {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &action), 0);
+    EXPECT_EQ(action.sa_handler, SIG_IGN);
+
+    Started started = start_piped(steps({"close-stdin", "sleep:200", "out:alive"}), "", /*pipe_input=*/true);
+    ASSERT_NE(started.process, nullptr) << SDL_GetError();
+    SDL_Delay(100);
+    SDL_IOStream* input = SDL_GetProcessInput(started.process);
+    ASSERT_NE(input, nullptr);
+    const std::string cancel = "cancel\n";
+    EXPECT_EQ(SDL_WriteIO(input, cancel.data(), cancel.size()), 0u);
+    EXPECT_EQ(read_all(started.process), "alive");
+}
+
+TEST(ChildProcess, the_launchers_open_files_are_kept_out_of_children)
+{
+    // A file opened the careless way, as a library might.
+    const int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GT(fd, 2);
+    EXPECT_GE(sdlfe::stop_handle_inheritance(), 1);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_EQ(sdlfe::stop_handle_inheritance(), 0);
+
+    // A file opened after the sweep is swept again by the next start.
+    const int late = ::open("/dev/null", O_RDONLY);
+    ASSERT_GT(late, 2);
+    std::string output;
+    EXPECT_EQ(sdlfe::run_captured(steps({"fd:" + std::to_string(late)}), 10, output), 0);
+    EXPECT_EQ(output, "fd " + std::to_string(late) + " closed\n");
+    EXPECT_NE(fcntl(late, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+    ::close(late);
+}
+
+TEST(DetachedStart, the_program_runs_on_and_nothing_of_it_is_left)
+{
+    fl3test::TempDir dir;
+    const std::string pid_file = (dir / "pid").string();
+    ASSERT_TRUE(sdlfe::start_detached(script, {"sleep:100", "pid-to:" + pid_file}));
+
+    std::string pid;
+    for (int turn = 0; turn < 250 && pid.empty(); ++turn) {
+        SDL_Delay(20);
+        pid = fl3test::read_file(pid_file);
+    }
+    ASSERT_FALSE(pid.empty()) << "the detached program did not run";
+    // Once it has ended, its exit is collected: no zombie stays behind under the launcher.
+    bool gone = false;
+    for (int turn = 0; turn < 250 && !gone; ++turn) {
+        SDL_Delay(20);
+        gone = !std::filesystem::exists("/proc/" + pid);
+    }
+    EXPECT_TRUE(gone) << "process " << pid << " was left behind";
+
+    EXPECT_FALSE(sdlfe::start_detached("/nonexistent/program", {}));
+}
