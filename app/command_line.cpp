@@ -84,6 +84,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments, Launch
             options.no_import = true;
         } else if (arg == "--launcher-shot") {
             options.shot_file = value();
+            line.screenshot = true;
             line.hands_off = true;
         } else if (arg == "--launcher-screen") {
             options.first_screen = value();

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string bad_argument; // the argument that stopped the parse with usage
     bool windowed = false;     // "--windowed": only passed on to the games
     bool after_update = false; // "--after-update": only logged
+    bool screenshot = false;   // "--launcher-shot", even without a file: no log, no crash handlers
     bool hands_off = false;    // "--hidden" or "--launcher-shot": nobody is at the keyboard
 };
 

@@ -2,51 +2,12 @@
 
 #include <fstream>
 
+#include "common/utf8.h"
 #include "datafolder/write_probe.h"
 
 namespace fs = std::filesystem;
 
 namespace qxkit::data_folder {
-
-namespace {
-
-// File names are bytes here; a name that is not UTF-8 cannot be judged by its text.
-bool is_utf8(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        std::size_t more = 0;
-        unsigned int code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1, code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2, code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3, code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + more >= text.size())
-            return false;
-        for (std::size_t k = 1; k <= more; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((more == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (more == 3 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-} // namespace
 
 Pointer read_pointer(const std::string& usual, const Game& game)
 {
@@ -106,7 +67,7 @@ bool holds_data(const std::string& folder)
         return true;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (!is_utf8(name) || !is_not_data(name))
+        if (!sdlfe::is_valid_utf8(name) || !is_not_data(name))
             return true;
     }
     return static_cast<bool>(ec);

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "games/whole_file.h"
 #include "platform/file_ops.h"
+#include "platform/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -14,17 +14,6 @@ namespace {
 bool is_absolute_text(const std::string& value)
 {
     return fs::path(value).is_absolute();
-}
-
-// The file's bytes; false when it is missing or any read fails, so nothing half-read is rewritten.
-bool read_all(const std::string& file, std::string& text)
-{
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec))
-        return false;
-    text = sdlfe::read_whole_file(file);
-    std::uintmax_t size = fs::file_size(file, ec);
-    return !ec && size == text.size();
 }
 
 } // namespace
@@ -61,9 +50,13 @@ std::string repoint_path(const std::string& value, const std::string& old_folder
 
 bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
 {
-    std::string text;
-    if (!read_all(file, text))
+    // A file that is missing has nothing to re-point; one that cannot be read whole is not rewritten.
+    qxkit::FileRead read = qxkit::read_file(file);
+    if (read.end == qxkit::ReadEnd::missing)
         return true;
+    if (read.end != qxkit::ReadEnd::whole)
+        return false;
+    const std::string& text = read.bytes;
     std::string output;
     bool changed = false;
     std::size_t start = 0;

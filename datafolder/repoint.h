@@ -25,7 +25,8 @@ std::string repoint_path(const std::string& value, const std::string& old_folder
 // Rewrites every value of the key=value file that lies under an old folder, pair after pair. A
 // file with nothing to change is not touched. The new content replaces the file whole (a
 // temporary file beside it, checked, then renamed over it), so a failure leaves the old file as
-// it was. Answers false only when a needed rewrite failed; a missing file is nothing to do.
+// it was. A missing file is nothing to do; false when the file cannot be read whole or the
+// needed rewrite failed.
 bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs);
 
 } // namespace qxkit::data_folder

@@ -1,0 +1,176 @@
+#include "app/entry.h"
+
+#include <SDL3/SDL_hints.h>
+#include <SDL3/SDL_init.h>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/crash_reports.h"
+#include "app/hands_off.h"
+#include "app/log_file.h"
+#include "app/log_tee.h"
+#include "app/portable_mode.h"
+#include "app/program_paths.h"
+#include "app/startup_config.h"
+#include "app/write_folder.h"
+#include "common/code_pages.h"
+#include "common/old_names.h"
+#include "common/version.h"
+#include "launcher/run_launcher.h"
+#include "platform/environment.h"
+#include "platform/module_path.h"
+#include "selfupdate/install_scope.h"
+#include "selfupdate/startup_cleanup.h"
+#include "selfupdate/taskbar_pins.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe {
+
+namespace {
+
+const char* const program_name = "fl3launcher";
+
+// Whether the launcher has run in this folder before: its log or its version record is there.
+bool launcher_seen_in(const std::string& write_dir)
+{
+    if (write_dir.empty())
+        return true;
+    std::error_code ec;
+    for (const char* name : {"fl3launcher.log", "launcher-version.txt"})
+        if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
+            return true;
+    return false;
+}
+
+void fill_game_programs(LauncherOptions& options)
+{
+    options.program_folder = program_folder();
+    options.fl3_program = game_program("FL3_GAME_BIN", "fl3");
+    options.jf_program = game_program("FL3_JF_BIN", "fl3jf");
+    options.fl1_program = game_program("FL3_FL1_BIN", "fl1");
+    options.fl1r_program = game_program("FL3_FL1R_BIN", "fl1r");
+    options.ewk_program = game_program("FL3_EWK_BIN", "ewk");
+    options.ewkrm_program = game_program("FL3_EWKRM_BIN", "ewkrm");
+    if (std::optional<std::string> jf_write_dir = qxkit::env::get("FL3_JF_WRITE_DIR"))
+        options.jf_write_dir = *jf_write_dir;
+}
+
+// The start-up chores that run once the log is in place.
+void run_startup_chores(const LauncherOptions& options)
+{
+    fix_old_names(options.write_dir);
+    own::clean_update_leftovers();
+    if (own::setup_install_scope() != nullptr) {
+        std::string program = qxkit::module_file_name();
+        if (!program.empty())
+            (void)own::repoint_taskbar_pins(own::taskbar_pins_folder(), program);
+    }
+}
+
+void log_start(const LauncherOptions& options, const CommandLine& line, bool update_was_offered)
+{
+    std::printf("fl3launcher (Ferrolance 3 rebuild) %s, write dir %s\n", launcher_version, options.write_dir.c_str());
+    const PortableMode& portable = portable_mode();
+    if (portable.active)
+        std::printf("fl3: launcher: portable: its own files in %s, the games in %s\n", portable.user_data.c_str(),
+                    portable_games_folder().c_str());
+    else if (portable.requested)
+        std::printf("fl3: launcher: %s\n", portable_report(portable, "the launcher", options.write_dir).c_str());
+    if (line.after_update)
+        std::printf("fl3: launcher: update: now %s, opened again by its Setup\n", launcher_version);
+    if (update_was_offered)
+        std::printf("fl3: launcher: %s from whatever started it not passed on\n", "QX_UPDATE_AVAILABLE");
+    std::string warning = process_code_page_warning();
+    if (!warning.empty())
+        std::printf("fl3: launcher: %s\n", warning.c_str());
+}
+
+} // namespace
+
+int launcher_main(int argc, char** argv)
+{
+    if (crash_box_mode(argc, argv))
+        return 0;
+
+    // Every child started through SDL inherits SDL's copy of the environment: it gets this
+    // launcher's version, and never an update offer meant for the launcher itself.
+    (void)qxkit::env::set("QX_LAUNCHER", launcher_version);
+    const bool update_was_offered = qxkit::env::get("QX_UPDATE_AVAILABLE").has_value();
+    (void)qxkit::env::unset("QX_UPDATE_AVAILABLE");
+
+    LauncherOptions options;
+    const CommandLine line = parse_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), options);
+    if (line.end == CommandLine::End::version) {
+        std::printf("fl3launcher (Ferrolance 3 rebuild) %s\n", launcher_version);
+        return 0;
+    }
+    if (line.end == CommandLine::End::usage) {
+        std::fputs(usage_text, stderr);
+        return 2;
+    }
+    if (line.hands_off)
+        set_hands_off();
+    if (hands_off())
+        SDL_SetHint("SDL_MAC_BACKGROUND_APP", "1");
+
+    if (!SDL_Init(SDL_INIT_VIDEO)) {
+        std::fprintf(stderr, "fl3launcher: SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    set_portable_mode(detect_portable_mode(program_folder()));
+
+    options.write_dir_given = !options.write_dir.empty();
+    bool pass_write_dir = false;
+    if (!options.write_dir_given && !choose_write_folder(options.write_dir, !hands_off(), &pass_write_dir)) {
+        SDL_Quit();
+        return 1;
+    }
+    while (options.write_dir.size() > 1 && options.write_dir.back() == '/')
+        options.write_dir.pop_back();
+    options.launcher_seen_here = launcher_seen_in(options.write_dir);
+    std::error_code ignored;
+    if (!options.write_dir.empty())
+        fs::create_directories(options.write_dir, ignored);
+
+    LogTee tee;
+    if (!line.screenshot && !log_to_file(options.write_dir, program_name) && !options.write_dir.empty())
+        (void)tee.start(options.write_dir, program_name);
+
+    run_startup_chores(options);
+    log_start(options, line, update_was_offered);
+
+    // Nobody may be there to close a crash box in a hidden or hands-off run.
+    if (!line.screenshot && !options.write_dir.empty())
+        install_crash_handlers(program_name, options.write_dir + "/fl3launcher.log", !hands_off());
+
+    if (!options.write_dir_given && !qxkit::env::get("FL3_USUAL_FOLDER"))
+        (void)usual_folder("Jackal's Fen");
+
+    read_startup_config(options.write_dir, options);
+    options.fullscreen = false;
+    fill_game_programs(options);
+    if (options.fl3_program.empty())
+        std::printf("fl3launcher: no fl3 beside this program: FERROLANCE 3 cannot start\n");
+
+    options.game_args = game_arguments(options, line.windowed);
+    if (options.write_dir_given || pass_write_dir) {
+        options.start_args.push_back("--write-dir");
+        options.start_args.push_back(options.write_dir);
+    }
+    options.start_args.insert(options.start_args.end(), options.game_args.begin(), options.game_args.end());
+    options.play_requested = options.play;
+
+    (void)run_launcher(options);
+
+    SDL_Quit();
+    tee.stop();
+    return 0;
+}
+
+} // namespace sdlfe

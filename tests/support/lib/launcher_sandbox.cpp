@@ -1,0 +1,66 @@
+#include "support/launcher_sandbox.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace fl3test {
+
+LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(program)
+{
+    for (const char* name : {"home", "tmp", "config", "data", "cache", "state"})
+        fs::create_directories(dir / name);
+    env = {
+        {"PATH", "/usr/bin:/bin"},
+        {"HOME", home().string()},
+        {"TMPDIR", temp().string()},
+        {"XDG_CONFIG_HOME", config_home().string()},
+        {"XDG_DATA_HOME", data_home().string()},
+        {"XDG_CACHE_HOME", (dir / "cache").string()},
+        {"XDG_STATE_HOME", (dir / "state").string()},
+        {"APPDATA", config_home().string()},
+        {"LOCALAPPDATA", data_home().string()},
+        {"SDL_VIDEODRIVER", "offscreen"},
+        {"SDL_AUDIODRIVER", "dummy"},
+    };
+}
+
+fs::path LauncherSandbox::temp_root() const
+{
+    return temp() / ("fl3-" + std::to_string(getuid()));
+}
+
+fs::path LauncherSandbox::preference_folder(const std::string& game_name) const
+{
+    return data_home() / "Ironmark" / game_name;
+}
+
+fs::path LauncherSandbox::own_program_copy()
+{
+    fs::path folder = dir / "program";
+    fs::path built(program_path);
+    std::error_code ec;
+    fs::create_directories(folder / "assets", ec);
+    fs::copy_file(built, folder / built.filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        ADD_FAILURE() << "cannot copy " << built << ": " << ec.message();
+    fs::path assets = built.parent_path() / "assets" / "launcher";
+    if (fs::is_directory(assets))
+        fs::copy(assets, folder / "assets" / "launcher", fs::copy_options::recursive, ec);
+    program_path = (folder / built.filename()).string();
+    return folder;
+}
+
+Ran LauncherSandbox::run(const std::vector<std::string>& args, bool terminal) const
+{
+    Run request;
+    request.program = program_path;
+    request.args = args;
+    request.env = env;
+    request.working_dir = root().string();
+    request.terminal = terminal;
+    return run_program(request);
+}
+
+} // namespace fl3test
