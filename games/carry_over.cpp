@@ -172,6 +172,13 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
                     text_of(aside).c_str());
     }
 
+    // A copy aside while the game's folder holds a copy again is a leftover of a finished
+    // carry-over: the player's files were carried before it moved aside.
+    if (aside_is_folder && installed_here(copy, game) && installed_here(aside, game)) {
+        std::string failure;
+        (void)remove_folder_mark_last(aside, names::install_record, failure);
+    }
+
     // A marker left in the copy by a stop right after it was put in place would make the copy
     // look like a folder being deleted once it is moved aside: it must go before anything moves.
     fs::path stray = copy / names::staging_marker;

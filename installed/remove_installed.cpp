@@ -149,6 +149,14 @@ bool remove_sub_folder(const std::string& folder, upgrades::update::Game game, s
         reason = close_and_retry(failure);
         return false;
     }
+    // Empty folders among the names a game folder keeps hold nothing of the player's and go too;
+    // a swap never moves them, so they are removed where they are (only while still empty).
+    for (fs::directory_iterator it(copy, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        fs::path name = it->path().filename();
+        if (is_kept_name(name) && !contains(stay, name) && is_empty_folder(copy / name) &&
+            !fs::is_symlink(it->symlink_status()))
+            (void)qxkit::fileops::remove(text_of(copy / name), failure);
+    }
     log_kept(key, copy, stay);
     return true;
 }

@@ -72,13 +72,26 @@ inline FolderTree game_folder_records()
             {"rebuild-games.txt", "file:# games\n"}};
 }
 
+// The tree with an entry for every folder its paths pass through, as `folder_tree` reports it.
+inline FolderTree with_folders(FolderTree tree)
+{
+    FolderTree parents;
+    for (const auto& entry : tree) {
+        for (std::size_t slash = entry.first.find('/'); slash != std::string::npos;
+             slash = entry.first.find('/', slash + 1))
+            parents[entry.first.substr(0, slash)] = "folder";
+    }
+    tree.insert(parents.begin(), parents.end());
+    return tree;
+}
+
 // Several trees as one.
 inline FolderTree joined(std::initializer_list<FolderTree> trees)
 {
     FolderTree all;
     for (const FolderTree& tree : trees)
         all.insert(tree.begin(), tree.end());
-    return all;
+    return with_folders(all);
 }
 
 // The same tree under a sub-folder.
@@ -87,7 +100,7 @@ inline FolderTree under(const std::string& folder, const FolderTree& tree)
     FolderTree moved{{folder, "folder"}};
     for (const auto& [path, what] : tree)
         moved[folder + "/" + path] = what;
-    return moved;
+    return with_folders(moved);
 }
 
 // A staged copy: the tree plus the staging marker.
