@@ -12,10 +12,6 @@ bool is_local_file_address(const std::string& text) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_ascii_letter_or_digit(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 } // namespace
 
 bool is_catalog_address(const std::string& text) {

@@ -8,6 +8,11 @@
 
 namespace upgrades::update {
 
+// An ASCII letter or digit: the plain names of catalogs are ASCII only.
+[[nodiscard]] inline bool is_ascii_letter_or_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // An https address (path allowed) or, only while FL3_GAMES_API or FL3_SOURCES_FILE is set, a
 // "file:///" address without "..": what a catalog may name as a release home, catalog source or
 // counts address.

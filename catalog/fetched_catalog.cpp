@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalog/catalog_reader.h"
+#include "catalog/catalog_rules.h"
 #include "catalog/sort_by_order.h"
 #include "net/addresses.h"
 #include "net/build_sources.h"
@@ -14,16 +15,12 @@ namespace {
 constexpr std::size_t max_game_key = 32;
 constexpr std::size_t max_plain_name = 96;
 
-bool is_letter_or_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Letters and digits plus the `extra` characters, `min` to `max` bytes, no "..".
 bool is_plain(std::string_view text, std::size_t min, std::size_t max, std::string_view extra) {
     if (text.size() < min || text.size() > max) return false;
     if (text.find("..") != std::string_view::npos) return false;
     return std::all_of(text.begin(), text.end(),
-                       [&](char c) { return is_letter_or_digit(c) || extra.find(c) != std::string_view::npos; });
+                       [&](char c) { return is_ascii_letter_or_digit(c) || extra.find(c) != std::string_view::npos; });
 }
 
 bool is_repo_name(std::string_view repo) { return is_plain(repo, 1, std::string_view::npos, "-._"); }

@@ -35,11 +35,7 @@ std::string read_config_key(const std::string& folder, const std::string& key)
         return std::string();
     std::string_view rest = file.bytes;
     while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        std::string_view line = qxkit::take_line(rest);
         if (config_line_is(key, line))
             return from_old_code_page(std::string(line.substr(key.size() + 1)));
     }

@@ -1,8 +1,8 @@
 #include "net/download_texts.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "net/net_log.h"
 #include "net/verified_download.h"
 
 namespace sdlfe {
@@ -48,9 +48,8 @@ std::string address_host(const std::string& address)
 
 std::string download_outcome_text(const VerifiedDownload& result, const std::string& file_name)
 {
-    std::printf("fl3: launcher: download of %s: %s%s%s\n", file_name.c_str(), kind_log_text(result.kind),
-                result.detail.empty() ? "" : ": ", result.detail.c_str());
-    std::fflush(stdout);
+    log_launcher_line("download of " + file_name + ": " + kind_log_text(result.kind) +
+                      (result.detail.empty() ? "" : ": ") + result.detail);
     switch (result.kind) {
     case VerifiedDownload::canceled: return "The download was canceled. Nothing was installed.";
     case VerifiedDownload::sums_not_fetched:

@@ -1,6 +1,7 @@
 // The file operations on POSIX systems.
 #include "platform/file_ops.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -35,9 +36,11 @@ bool write_all(int fd, const char* data, std::size_t size, std::string& error)
     return true;
 }
 
+// Unique per call, so two threads writing the same file never share a temporary file.
 std::string temporary_beside(const std::string& path)
 {
-    return path + ".tmp-" + std::to_string(getpid());
+    static std::atomic<unsigned> serial{0};
+    return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
 }
 
 // A file's move to another file system: copy beside the target, flush, rename into place, and
@@ -210,8 +213,13 @@ bool write_file(const std::string& path, std::string_view bytes, std::string& er
 bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error)
 {
     std::string part = temporary_beside(path);
+    // A file the player closed to others stays closed after it is rewritten.
+    unsigned mode = 0644;
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
     Writer writer;
-    if (!writer.open(part, error) || !writer.write(bytes.data(), bytes.size(), error))
+    if (!writer.open(part, error, mode) || !writer.write(bytes.data(), bytes.size(), error))
         return false;
     if (!writer.close(error, true)) {
         std::string ignored;

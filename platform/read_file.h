@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qxkit {
 
@@ -26,5 +27,17 @@ inline constexpr std::uint64_t no_read_limit = UINT64_MAX;
 // Reads the regular file at `path` as bytes (no line-end translation), at most `limit` bytes.
 // The file is opened close-on-exec and shared with other programs that read or write it.
 FileRead read_file(const std::string& path, std::uint64_t limit = no_read_limit);
+
+// Takes the next line off the front of `rest`: up to LF (not included), with one CR before it
+// dropped; the last line may lack its LF. Callers loop while `rest` is not empty.
+inline std::string_view take_line(std::string_view& rest)
+{
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
 
 } // namespace qxkit

@@ -51,11 +51,7 @@ std::optional<std::string> read_text(Root root, const std::string& key_path, con
         return std::nullopt;
     std::string_view rest = file.bytes;
     while (!rest.empty()) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        std::string_view line = qxkit::take_line(rest);
         std::size_t equals = line.find('=');
         if (equals != std::string_view::npos && line.substr(0, equals) == value_name)
             return std::string(line.substr(equals + 1));

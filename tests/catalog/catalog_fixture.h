@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scoped_env.h"
+
 namespace fl3test {
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -90,29 +92,3 @@ inline std::vector<std::string> fixed_games_json() {
 
 } // namespace fl3test
 
-#include <optional>
-
-#include "platform/environment.h"
-
-namespace fl3test {
-
-// Sets (or, with nullopt, unsets) one environment variable for the life of the guard.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, std::optional<std::string> value) : name(std::move(name)), old(qxkit::env::get(this->name)) {
-        if (value) (void)qxkit::env::set(this->name, *value);
-        else (void)qxkit::env::unset(this->name);
-    }
-    ~ScopedEnv() {
-        if (old) (void)qxkit::env::set(name, *old);
-        else (void)qxkit::env::unset(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name;
-    std::optional<std::string> old;
-};
-
-} // namespace fl3test

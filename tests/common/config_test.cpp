@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "common/config.h"
-#include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "support/crash.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -15,13 +15,6 @@ namespace {
 
 struct HookReset {
     ~HookReset() { qxkit::fileops::set_hook({}); }
-};
-
-// Sets an environment variable for one test and restores the unset state afterwards.
-struct EnvFor {
-    EnvFor(const std::string& name, const std::string& value) : name(name) { EXPECT_TRUE(qxkit::env::set(name, value)); }
-    ~EnvFor() { (void)qxkit::env::unset(name); }
-    std::string name;
 };
 
 // Nothing but the file itself may be left in the folder (no temporary file).
@@ -152,7 +145,7 @@ TEST(Config, a_failed_write_keeps_the_old_file)
 
 TEST(Config, reads_the_first_line_that_sets_a_key)
 {
-    (void)qxkit::env::unset("FL3_REGISTRY_DIR"); // an empty registry: the legacy code page is 1252
+    fl3test::ScopedEnv empty_registry("FL3_REGISTRY_DIR", std::nullopt); // so the legacy code page is 1252
     fl3test::TempDir dir;
     EXPECT_EQ(sdlfe::read_config_key(dir.str(), "install"), "");
     fl3test::write_file(dir / "fl3.cfg",
@@ -175,7 +168,7 @@ TEST(Config, reads_the_first_line_that_sets_a_key)
         SCOPED_TRACE(row.key);
         EXPECT_EQ(sdlfe::read_config_key(dir.str(), row.key), row.value);
     }
-    EnvFor old_windows("FL3_OLD_WINDOWS", "1");
+    fl3test::ScopedEnv old_windows("FL3_OLD_WINDOWS", "1");
     EXPECT_EQ(sdlfe::read_config_key(dir.str(), "legacy"), "\xFC" "ber");
 }
 
