@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/utf8.h"
 #include "games/whole_file.h"
 #include "kit/archive_reader.h"
 #include "kit/record_names.h"
@@ -23,45 +24,6 @@ bool ends_in_zip(const std::string& zip, std::string& name)
         if (byte >= 'A' && byte <= 'Z')
             byte = static_cast<char>(byte - 'A' + 'a');
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0;
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool is_utf8(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size()) {
-        unsigned char lead = static_cast<unsigned char>(text[at]);
-        std::size_t more = 0;
-        std::uint32_t point = 0;
-        if (lead < 0x80) {
-            ++at;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1;
-            point = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2;
-            point = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3;
-            point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - at <= more)
-            return false;
-        for (std::size_t i = 1; i <= more; ++i) {
-            unsigned char next = static_cast<unsigned char>(text[at + i]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            point = (point << 6) | (next & 0x3F);
-        }
-        if ((more == 2 && (point < 0x800 || (point >= 0xD800 && point <= 0xDFFF))) ||
-            (more == 3 && (point < 0x10000 || point > 0x10FFFF)))
-            return false;
-        at += more + 1;
-    }
-    return true;
 }
 
 // A name that would reach outside the staging folder: an absolute path, a drive letter or stream
@@ -213,7 +175,7 @@ bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, con
             continue;
         // A name the reader could not decode, or one in some other code page, would be dropped or
         // become a file no later step can name; the release would be installed incomplete.
-        if (entry.path.empty() || !is_utf8(entry.path)) {
+        if (entry.path.empty() || !sdlfe::is_valid_utf8(entry.path)) {
             error = "the zip holds a file whose name cannot be read: not installed";
             return false;
         }

@@ -1,5 +1,6 @@
 #include "kit/folder_paths.h"
 
+#include "common/paths.h"
 #include "kit/record_names.h"
 
 namespace qxkit {
@@ -12,9 +13,8 @@ constexpr int folders_looked_at = 8;
 
 std::string path_text_or(const std::filesystem::path& path, const std::string& fallback)
 {
-    // TEMPORARY until the path utilities land: sdlfe::path_text.
-    return path.string();
-    (void)fallback;
+    std::string text;
+    return sdlfe::path_text(path, &text) ? text : fallback;
 }
 
 std::filesystem::path game_folder_above(const std::string& path)

@@ -22,6 +22,7 @@
 //
 // Actions (${version}, ${to} and ${game} in texts are replaced):
 //   print TEXT        TEXT and a line feed on standard output
+//   print-crlf TEXT   TEXT, a carriage return and a line feed
 //   put TEXT          TEXT without a line feed
 //   error TEXT        TEXT and a line feed on standard error
 //   sleep MS          wait, reading standard input (see on-cancel)
@@ -287,6 +288,8 @@ void run_action(const Action& action)
     const std::string text = expand(action.text);
     if (action.verb == "print")
         write_out(1, text + "\n");
+    else if (action.verb == "print-crlf")
+        write_out(1, text + "\r\n");
     else if (action.verb == "put")
         write_out(1, text);
     else if (action.verb == "error")

@@ -1,0 +1,64 @@
+// Times writing the SHA-256 file list of an unpacked release folder (qxkit::write_manifest)
+// against `find … -type f | xargs openssl dgst -sha256` over the same folder in the same run, and
+// prints the times and the ratio. The folder is a release zip (about 500 MiB in 5,000 files unless
+// told otherwise) unpacked into a scratch folder and read once, so both hash from the page cache;
+// each contender runs several rounds, interleaved, and its best round counts.
+//
+// Usage: bench_file_list [size in MiB, default 500] [files, default 5000] [rounds, default 3]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/release_fixture.h"
+#include "games/staging.h"
+#include "kit/file_list.h"
+
+int main(int argc, char** argv)
+{
+    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 500;
+    const int files = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "openssl is not installed\n");
+        return 1;
+    }
+    bench::ScratchFolder scratch;
+    if (scratch.path().empty())
+        return 1;
+    const std::string zip = (scratch.path() / "Game-1.0-win64.zip").string();
+    const std::filesystem::path folder = scratch.path() / "game";
+    std::printf("making and unpacking %s (%d MiB in %d files)\n", zip.c_str(), megabytes, files);
+    std::string error;
+    if (!bench::make_release_zip(zip, megabytes, files) || !sdlfe::games::unpack_zip(zip, folder, {}, error)) {
+        std::fprintf(stderr, "cannot make the folder: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::remove(zip);
+    const std::string quoted = bench::quoted(folder.string());
+    (void)std::system(("find " + quoted + " -type f -exec cat {} + >/dev/null").c_str());
+
+    std::vector<bench::Contender> contenders = {
+        {"qxkit::write_manifest",
+         [&] {
+             std::string why;
+             if (qxkit::write_manifest(folder.string(), {{".rebuild-staging", ""}}, {}, &why, nullptr))
+                 return true;
+             std::fprintf(stderr, "file list: %s\n", why.c_str());
+             return false;
+         }},
+        {"find | xargs openssl dgst",
+         [&] {
+             return std::system(("find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256 >/dev/null").c_str()) == 0;
+         }},
+    };
+    auto before = [&] {
+        std::error_code ec;
+        std::filesystem::remove(folder / "rebuild-files.sha256", ec);
+    };
+    if (!bench::race(contenders, rounds, before))
+        return 1;
+    std::printf("best: write_manifest %.3f s, openssl %.3f s\n", contenders[0].best, contenders[1].best);
+    std::printf("ratio write_manifest / openssl: %.3f (target at most 1.0)\n", contenders[0].best / contenders[1].best);
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "kit/file_list.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/sha256.h"
+#include "kit/folder_paths.h"
+#include "kit/record_names.h"
+#include "platform/file_ops.h"
+
+namespace qxkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t digest_size = 64;
+
+bool is_hex(char byte)
+{
+    return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
+}
+
+// The relative paths of the regular files below the folder, links not followed.
+bool collect(const std::string& folder, std::vector<std::string>& paths, std::string& error)
+{
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(folder, ec);
+    if (ec) {
+        error = "Could not list " + folder + ": " + ec.message();
+        return false;
+    }
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code entry_ec;
+        if (it->is_symlink(entry_ec) || !it->is_regular_file(entry_ec) || entry_ec)
+            continue;
+        fs::path real = fs::weakly_canonical(it->path(), entry_ec);
+        if (entry_ec)
+            continue;
+        std::string relative = path_text_or(real.lexically_relative(base).generic_string(), "");
+        if (relative.empty() || relative == file_list_file || relative == file_list_part_file)
+            continue;
+        paths.push_back(relative);
+    }
+    if (ec) {
+        error = "Could not list " + folder + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rules, const ListProgress& progress,
+                    std::string* error, bool* canceled)
+{
+    error->clear();
+    if (canceled != nullptr)
+        *canceled = false;
+    std::vector<std::string> paths;
+    if (!collect(folder, paths, *error))
+        return false;
+    std::sort(paths.begin(), paths.end());
+
+    std::string text;
+    int hashed = 0;
+    const int total = static_cast<int>(paths.size());
+    for (const std::string& relative : paths) {
+        const std::string full = (fs::path(folder) / relative).string();
+        std::string digest;
+        auto digest_once = [&] {
+            if (digest.empty())
+                digest = sdlfe::sha256_file(full);
+            return digest;
+        };
+        const std::string name = relative.substr(relative.find_last_of('/') + 1);
+        if (leave_out_matches(rules, name, digest_once))
+            continue;
+        if (digest_once().empty()) {
+            *error = "Could not read " + relative;
+            return false;
+        }
+        text += digest + "  " + relative + "\n";
+        ++hashed;
+        if (progress && !progress(hashed, total, relative)) {
+            if (canceled != nullptr)
+                *canceled = true;
+            *error = "cancelled";
+            return false;
+        }
+    }
+
+    const std::string list = (fs::path(folder) / file_list_file).string();
+    const std::string part = (fs::path(folder) / file_list_part_file).string();
+    fileops::Writer out;
+    std::string cause;
+    std::string ignored;
+    if (!out.open(part, cause) || !out.write(text.data(), text.size(), cause) || !out.close(cause, true)) {
+        out.discard();
+        (void)fileops::remove(part, ignored);
+        *error = "Could not write " + list;
+        return false;
+    }
+    if (!fileops::rename(part, list, cause)) {
+        (void)fileops::remove(part, ignored);
+        *error = "Could not write " + list;
+        return false;
+    }
+    return true;
+}
+
+bool read_sums(const std::string& text, std::vector<SumLine>* lines)
+{
+    lines->clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        bool well_formed = line.size() >= digest_size + 3 && line[digest_size] == ' ' &&
+                           (line[digest_size + 1] == ' ' || line[digest_size + 1] == '*') &&
+                           std::all_of(line.begin(), line.begin() + digest_size, is_hex) &&
+                           is_clean_relative_path(line.substr(digest_size + 2));
+        if (!well_formed) {
+            lines->clear();
+            return false;
+        }
+        SumLine sum{line.substr(0, digest_size), line.substr(digest_size + 2)};
+        for (char& byte : sum.sha256)
+            if (byte >= 'A' && byte <= 'F')
+                byte = static_cast<char>(byte - 'A' + 'a');
+        lines->push_back(sum);
+    }
+    return true;
+}
+
+std::string list_own_files(const std::string& folder, const std::string& except, const std::vector<std::string>& skip,
+                           bool* unreadable)
+{
+    if (unreadable != nullptr)
+        *unreadable = false;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = path_text_or(it->path().filename(), "");
+        if (name.empty())
+            return "(a name outside this program's code page)";
+        if (name == ".DS_Store" || name == install_record_file || name == games_folder_record_file ||
+            name == game_folder_record_file ||
+            (name.rfind("qxkit-", 0) == 0 && name.size() >= 10 && name.compare(name.size() - 4, 4, ".txt") == 0))
+            continue;
+        if (std::find(skip.begin(), skip.end(), name) != skip.end())
+            continue;
+        if (except.empty())
+            return name;
+        std::error_code same_ec;
+        if (name == except || fs::equivalent(it->path(), fs::path(folder) / except, same_ec))
+            continue;
+        return name;
+    }
+    if (ec && unreadable != nullptr)
+        *unreadable = true;
+    return {};
+}
+
+} // namespace qxkit
