@@ -1,8 +1,10 @@
 #include "net/download.h"
 
 #include <SDL3/SDL_timer.h>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <vector>
 
 #include "common/closing.h"
 #include "common/settings.h"
@@ -11,6 +13,7 @@
 #include "net/curl_run.h"
 #include "net/download_plan.h"
 #include "net/net_log.h"
+#include "net/remove_quietly.h"
 #include "platform/file_ops.h"
 
 namespace sdlfe {
@@ -19,12 +22,6 @@ namespace {
 
 std::atomic<int> retry_step_ms{100};
 constexpr int retry_wait_steps = 50; // 5 s between tries
-
-void remove_quietly(const std::string& path)
-{
-    std::string ignored;
-    (void)qxkit::fileops::remove(path, ignored);
-}
 
 long long whole_setting(int index)
 {

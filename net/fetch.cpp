@@ -10,8 +10,8 @@
 #include "net/curl_program.h"
 #include "net/curl_request.h"
 #include "net/curl_run.h"
+#include "net/remove_quietly.h"
 #include "platform/environment.h"
-#include "platform/file_ops.h"
 #include "platform/temp_root.h"
 
 namespace sdlfe {
@@ -46,12 +46,6 @@ void note_arguments(const std::vector<std::string>& args)
         std::fputc('\n', out);
     }
     std::fclose(out);
-}
-
-void remove_quietly(const std::string& path)
-{
-    std::string ignored;
-    (void)qxkit::fileops::remove(path, ignored);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "net/game_verdict.h"
 
 #include "net/merged_releases.h"
+#include "net/placeholder.h"
 #include "net/versions.h"
 
 namespace upgrades::update {
@@ -11,16 +12,6 @@ std::size_t platform_index(Platform platform)
 {
     // Any value that is not Windows or Mac counts as Linux, as for the launcher's own files.
     return platform == Platform::windows ? 0 : platform == Platform::mac ? 1 : 2;
-}
-
-std::string replace_all(std::string text, const std::string& field, const std::string& value)
-{
-    std::size_t pos = 0;
-    while ((pos = text.find(field, pos)) != std::string::npos) {
-        text.replace(pos, field.size(), value);
-        pos += value.size();
-    }
-    return text;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -54,7 +45,7 @@ std::string expand_name(const std::string& name_template, const std::string& tag
     std::string version = tag;
     if (!prefix.empty() && tag.compare(0, prefix.size(), prefix) == 0)
         version = tag.substr(prefix.size());
-    return replace_all(replace_all(name_template, "{version}", version), "{tag}", tag);
+    return sdlfe::fill_every(sdlfe::fill_every(name_template, {"version", version}), {"tag", tag});
 }
 
 std::vector<std::string> asset_names(const CatalogGame& game, const std::string& tag, Platform platform)

@@ -7,10 +7,10 @@
 #include "net/download_texts.h"
 #include "net/fetch.h"
 #include "net/net_log.h"
+#include "net/remove_quietly.h"
 #include "net/signature.h"
 #include "net/sums.h"
 #include "net/trusted_sources.h"
-#include "platform/file_ops.h"
 
 namespace sdlfe {
 
@@ -154,12 +154,6 @@ private:
     std::vector<Home> homes;
     std::vector<SumsRecord> records;
 };
-
-void remove_quietly(const std::string& path)
-{
-    std::string ignored;
-    (void)qxkit::fileops::remove(path, ignored);
-}
 
 VerifiedDownload canceled_result()
 {

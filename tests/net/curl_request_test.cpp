@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "net/curl_request.h"
-#include "platform/environment.h"
+#include "support/scoped_env.h"
 
 using namespace sdlfe;
 
 TEST(CurlRequest, protocol_rule)
 {
-    ASSERT_TRUE(qxkit::env::unset("FL3_DOWNLOAD_LOCAL_HTTP"));
+    fl3test::ScopedEnv local_http("FL3_DOWNLOAD_LOCAL_HTTP", std::nullopt);
     struct Row {
         const char* url;
         bool allow_file;
@@ -25,15 +25,13 @@ TEST(CurlRequest, protocol_rule)
         {"http://a.example.org/x", false, true, "=https"},
     };
     for (const Row& row : rows) {
-        if (row.local_http)
-            ASSERT_TRUE(qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", ""));
+        local_http.set(row.local_http ? std::optional<std::string>("") : std::nullopt);
         std::string protocol;
         std::string error;
         bool ok = curl_protocol(row.url, row.allow_file, protocol, error);
         EXPECT_EQ(ok, row.protocol[0] != '\0') << row.url;
         EXPECT_EQ(protocol, row.protocol) << row.url;
         EXPECT_EQ(error, ok ? "" : "not an https address") << row.url;
-        ASSERT_TRUE(qxkit::env::unset("FL3_DOWNLOAD_LOCAL_HTTP"));
     }
 }
 

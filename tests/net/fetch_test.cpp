@@ -6,7 +6,6 @@
 
 #include "common/closing.h"
 #include "net/fetch.h"
-#include "platform/environment.h"
 #include "support/http_server.h"
 #include "support/local_http.h"
 #include "support/temp_dir.h"
@@ -87,7 +86,7 @@ TEST_F(Fetch, failures_give_one_clean_reason_and_no_text)
 TEST_F(Fetch, plain_http_to_the_test_server_only_with_the_switch)
 {
     server.serve_text("/list", "[]");
-    ASSERT_TRUE(qxkit::env::unset("FL3_DOWNLOAD_LOCAL_HTTP"));
+    local_http.switch_off();
     std::string text;
     std::string error;
     EXPECT_FALSE(fetch_text(server.url("/list"), 10, text, error, false, NoCache::no));
@@ -136,13 +135,14 @@ TEST_F(Fetch, arguments_are_noted_and_the_output_file_removed)
     fl3test::TempDir dir;
     const std::string noted = (dir / "args.txt").string();
     fl3test::write_file(noted, "earlier\n");
-    ASSERT_TRUE(qxkit::env::set("FL3_CURL_ARGS_TO", noted));
     server.serve_text("/list", "[]");
     std::string text;
     std::string error;
-    EXPECT_TRUE(fetch_text(server.url("/list"), 7, text, error, false, NoCache::no));
-    EXPECT_FALSE(fetch_text(server.url("/missing"), 7, text, error, false, NoCache::no));
-    ASSERT_TRUE(qxkit::env::unset("FL3_CURL_ARGS_TO"));
+    {
+        fl3test::ScopedEnv args_to("FL3_CURL_ARGS_TO", noted);
+        EXPECT_TRUE(fetch_text(server.url("/list"), 7, text, error, false, NoCache::no));
+        EXPECT_FALSE(fetch_text(server.url("/missing"), 7, text, error, false, NoCache::no));
+    }
 
     std::vector<std::string> lines = lines_of(fl3test::read_file(noted));
     ASSERT_EQ(lines.size(), 1u + 2 * 18);

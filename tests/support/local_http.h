@@ -2,6 +2,8 @@
 // one test (FL3_DOWNLOAD_LOCAL_HTTP), and clears the closing flag afterwards.
 #pragma once
 
+#include "support/scoped_env.h"
+
 namespace fl3test {
 
 class LocalHttp {
@@ -10,6 +12,12 @@ public:
     ~LocalHttp();
     LocalHttp(const LocalHttp&) = delete;
     LocalHttp& operator=(const LocalHttp&) = delete;
+
+    // Takes the switch away again, as a run without it would be.
+    void switch_off() { variable.set(std::nullopt); }
+
+private:
+    ScopedEnv variable;
 };
 
 } // namespace fl3test

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
@@ -364,6 +366,14 @@ void HttpServer::answer(int connection)
         }
     }
     if (reply.cut_at >= 0 && reply.reset) {
+        // A reset drops what the client has not yet read: let the bytes sent arrive first.
+        for (int waited = 0; waited < 200; ++waited) {
+            int unsent = 0;
+            if (ioctl(connection, SIOCOUTQ, &unsent) != 0 || unsent == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         linger hard{1, 0}; // closing now sends a reset
         setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         return;
