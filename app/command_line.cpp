@@ -105,6 +105,13 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments, Launch
     return line;
 }
 
+std::string without_trailing_slashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 std::vector<std::string> game_arguments(const LauncherOptions& options, bool windowed)
 {
     std::vector<std::string> args;

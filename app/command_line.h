@@ -37,6 +37,9 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments, Launch
 // whether both were read.
 bool read_window_size(const std::string& text, int& width, int& height);
 
+// The folder without its trailing '/' characters; a lone "/" stays, and a backslash is kept.
+std::string without_trailing_slashes(std::string folder);
+
 // The arguments every started game gets from the launcher's own options, in their fixed order.
 std::vector<std::string> game_arguments(const LauncherOptions& options, bool windowed);
 

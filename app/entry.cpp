@@ -36,18 +36,6 @@ namespace {
 
 const char* const program_name = "fl3launcher";
 
-// Whether the launcher has run in this folder before: its log or its version record is there.
-bool launcher_seen_in(const std::string& write_dir)
-{
-    if (write_dir.empty())
-        return true;
-    std::error_code ec;
-    for (const char* name : {"fl3launcher.log", "launcher-version.txt"})
-        if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
-            return true;
-    return false;
-}
-
 void fill_game_programs(LauncherOptions& options)
 {
     options.program_folder = program_folder();
@@ -131,8 +119,7 @@ int launcher_main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
-    while (options.write_dir.size() > 1 && options.write_dir.back() == '/')
-        options.write_dir.pop_back();
+    options.write_dir = without_trailing_slashes(options.write_dir);
     options.launcher_seen_here = launcher_seen_in(options.write_dir);
     std::error_code ignored;
     if (!options.write_dir.empty())

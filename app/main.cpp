@@ -1,13 +1,12 @@
 // The program entry: process-wide settings every later step relies on, then the launcher's start.
 #include <clocale>
-#include <csignal>
 
 #include "app/entry.h"
+#include "platform/child_process.h"
 
 int main(int argc, char** argv)
 {
-    // A child that closes its end of a pipe must not end the launcher; the write fails instead.
-    std::signal(SIGPIPE, SIG_IGN);
+    sdlfe::ignore_broken_pipe();
     // The archive reader returns entry names only under a UTF-8 locale.
     std::setlocale(LC_ALL, "C.UTF-8");
     return sdlfe::launcher_main(argc, argv);

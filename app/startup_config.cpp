@@ -21,13 +21,8 @@ void apply_startup_config(const std::string& text, LauncherOptions& options)
         {"jf_notes=", &LauncherOptions::jf_notes, false},
         {"fl3_notes=", &LauncherOptions::fl3_notes, false},
     };
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string_view line(text.data() + start, (end == std::string::npos ? text.size() : end) - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (std::string_view rest = text; !rest.empty();) {
+        std::string_view line = qxkit::take_line(rest);
         if (line.size() < 8)
             continue;
         for (const auto& key : keys) {

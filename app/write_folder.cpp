@@ -121,6 +121,17 @@ bool choose_write_folder(std::string& write_dir, bool may_show_box, bool* pass_w
     return false;
 }
 
+bool launcher_seen_in(const std::string& write_dir)
+{
+    if (write_dir.empty())
+        return true;
+    std::error_code ec;
+    for (const char* name : {"fl3launcher.log", "launcher-version.txt"})
+        if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
+            return true;
+    return false;
+}
+
 std::string marked_game_folder(const std::string& dir, const std::string& fallback)
 {
     if (dir.empty())

@@ -20,6 +20,10 @@ std::string usual_folder(const std::string& name);
 // `pass_write_dir` (when given) tells whether the games must be told the folder.
 [[nodiscard]] bool choose_write_folder(std::string& write_dir, bool may_show_box, bool* pass_write_dir);
 
+// Whether the launcher ran in this write folder before: its log or its version record is there
+// (a failed look counts as absent). True for an empty folder text.
+bool launcher_seen_in(const std::string& write_dir);
+
 // The folder that contains `dir` when it is a game folder (it holds "rebuild-game-folder.txt");
 // otherwise `fallback`.
 std::string marked_game_folder(const std::string& dir, const std::string& fallback);

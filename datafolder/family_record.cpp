@@ -7,6 +7,7 @@
 #include "games/whole_file.h"
 #include "platform/file_ops.h"
 #include "platform/known_folders.h"
+#include "platform/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -51,11 +52,8 @@ std::string family_record_text(const FamilyRecord& record)
 bool parse_family_record(const std::string& text, FamilyRecord& record)
 {
     record = FamilyRecord();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
+    for (std::string_view rest = text; !rest.empty();) {
+        std::string line(qxkit::take_line(rest));
         std::size_t equals = line.find('=');
         if (line.empty() || equals == std::string::npos)
             continue;

@@ -56,16 +56,10 @@ bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
         return true;
     if (read.end != qxkit::ReadEnd::whole)
         return false;
-    const std::string& text = read.bytes;
     std::string output;
     bool changed = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string_view rest = read.bytes; !rest.empty();) {
+        std::string line(qxkit::take_line(rest));
         std::size_t k = line.find('=');
         if (!line.empty() && k != std::string::npos) {
             for (const PathPair& pair : pairs) {

@@ -6,6 +6,7 @@
 #include "games/whole_file.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
+#include "platform/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -69,15 +70,10 @@ std::vector<std::string> read_leftover_list(const std::string& folder)
 {
     std::vector<std::string> entries;
     std::string text = read_whole_file(leftover_list_path(folder));
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (std::string_view rest = text; !rest.empty();) {
+        std::string_view line = qxkit::take_line(rest);
         if (!line.empty())
-            entries.push_back(line);
+            entries.emplace_back(line);
     }
     return entries;
 }
