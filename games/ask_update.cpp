@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "games/game_key.h"
-#include "games/piped_run.h"
+#include "games/piped_runner.h"
 #include "games/status_query.h"
 #include "games/to_path.h"
 #include "games/update_answer.h"
@@ -71,14 +71,14 @@ void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgre
             next_check = Clock::now() + std::chrono::milliseconds(2000);
             if (helper.empty()) {
                 StatusAnswer status;
-                if (query_status(wait.program, status, wait.args, 10) &&
+                if (query_status(wait.program, status, wait.args, 10, nullptr) &&
                     (upgrades::update::compare_tags(status.version, wait.wanted) == 0 || !status.update_failed.empty())) {
                     wait.judge(status);
                     return;
                 }
             } else if (!anything_at_helper(helper)) {
                 StatusAnswer status;
-                if (!query_status(wait.program, status, wait.args, 10)) {
+                if (!query_status(wait.program, status, wait.args, 10, nullptr)) {
                     std::printf("fl3: launcher: games: %s's update did not finish: %s\n", wait.name.c_str(),
                                 "no status after it");
                     wait.done.text = not_finished;

@@ -4,6 +4,7 @@
 
 #include "common/settings.h"
 #include "games/carry_over.h"
+#include "games/download_folders.h"
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
@@ -22,7 +23,6 @@
 #include "net/versions.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
-#include "platform/temp_root.h"
 
 namespace fs = std::filesystem;
 
@@ -59,16 +59,6 @@ Done failed(Done done, const std::string& reason)
 
 } // namespace
 
-std::string games_download_folder()
-{
-    const char* name = "FL3-Vidarod-games";
-    std::string root;
-    std::string reason;
-    if (!qxkit::private_temp_root(root, reason))
-        return name;
-    return text_of(to_path(root) / name);
-}
-
 Done install_release(const std::string& folder, upgrades::update::Game game, const upgrades::update::Release& release,
                      const InstallProgress& progress, const Meter* meter, bool own_folder)
 {
@@ -95,7 +85,10 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
         return done;
     }
 
-    fs::path downloads = to_path(games_download_folder());
+    std::string download_folder;
+    if (!temporary_folder(games_download_folder_name, download_folder, reason))
+        download_folder = games_download_folder_name; // relative to the working folder, as a last resort
+    fs::path downloads = to_path(download_folder);
     std::string ignored;
     (void)qxkit::fileops::create_folder(text_of(downloads), ignored);
     RemoveWhenEmpty remove_downloads{downloads};

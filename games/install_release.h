@@ -28,7 +28,4 @@ upgrades::update::GameCheck check_releases(upgrades::update::Game game, const st
 // The computer the launcher judges release files for.
 inline constexpr upgrades::update::Platform judged_platform = upgrades::update::Platform::windows;
 
-// The folder, in the private temporary root, where release files lie while they are installed.
-std::string games_download_folder();
-
 } // namespace sdlfe::games
