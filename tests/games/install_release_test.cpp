@@ -24,12 +24,9 @@ namespace {
 class InstallRelease : public testing::Test {
 protected:
     TempDir dir;
-    // Keeps the download folder inside the test's own folder.
-    ScopedEnv tmp{"TMPDIR", (dir / "tmp").string()};
+    TempRootIn tmp{dir / "tmp"};
     ReleaseHome home;
     fs::path games = dir / "games";
-
-    void SetUp() override { fs::create_directories(dir / "tmp"); }
 
     Done run(const std::string& folder, const upgrades::update::Release& release, bool own_folder,
              const sdlfe::games::InstallProgress& progress = {}, const Meter* meter = nullptr)

@@ -3,7 +3,9 @@
 // made by the tests (the game's program inside is the fake game, or a few bytes with a stamp).
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,32 @@ inline std::string zip_bytes(const std::vector<ArchiveEntry>& entries)
     make_archive(dir / "r.zip", entries);
     return read_file(dir / "r.zip");
 }
+
+// Points the launcher's private temporary root (and with it the download folder) into a folder of
+// the test's own while it lives. The root is found through the C library's TMPDIR, not SDL's copy
+// of the environment, so this sets that one.
+class TempRootIn {
+public:
+    explicit TempRootIn(const std::filesystem::path& folder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            earlier = old;
+        std::filesystem::create_directories(folder);
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TempRootIn()
+    {
+        if (earlier)
+            ::setenv("TMPDIR", earlier->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    TempRootIn(const TempRootIn&) = delete;
+    TempRootIn& operator=(const TempRootIn&) = delete;
+
+private:
+    std::optional<std::string> earlier;
+};
 
 class ReleaseHome {
 public:
