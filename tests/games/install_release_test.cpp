@@ -10,6 +10,7 @@
 #include "games/release_fixture.h"
 #include "platform/file_ops.h"
 #include "support/folder_tree.h"
+#include "support/release_lists.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -235,4 +236,19 @@ TEST_F(InstallRelease, ADamagedDownloadIsWordedForThePlayer)
     EXPECT_FALSE(done.canceled);
     EXPECT_EQ(done.text, "The download arrived damaged, so nothing was installed. Try again.");
     EXPECT_FALSE(fs::exists(games / "fl3"));
+}
+
+TEST(CheckReleases, HomesFromTheVariableMayBeFileAddresses)
+{
+    TempDir dir;
+    write_file(dir / "ferro3-qx.json",
+               release_list_json({{"v2.0.0", {{"Ferro3-v2.0.0-win64.zip", "file:///nowhere/Ferro3-v2.0.0-win64.zip", 10}}},
+                                  {"v1.0.0", {{"Ferro3-v1.0.0-win64.zip", "file:///nowhere/Ferro3-v1.0.0-win64.zip", 10}}}}));
+    ScopedEnv api("FL3_GAMES_API", "file://" + dir.str() + "/{repo}.json");
+    testing::internal::CaptureStdout();
+    upgrades::update::GameCheck check = sdlfe::games::check_releases(fl3, "1.0.0");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(check.verdict, upgrades::update::GameCheck::offered) << log;
+    EXPECT_EQ(check.release.tag, "v2.0.0");
+    EXPECT_NE(log.find("games: fl3 at file://" + dir.str() + "/ferro3-qx.json: answered"), std::string::npos) << log;
 }

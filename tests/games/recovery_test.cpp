@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "games/copy_fixture.h"
@@ -156,4 +157,31 @@ TEST(Recovery, GameFolderFormLooksOnlyAtThisGamesFolder)
     EXPECT_EQ(folder_tree(dir / "other"), other);
     recover_game_folder((dir / "ours").string(), fl3);
     EXPECT_EQ(folder_tree(dir / "ours"), joined({game_folder_records(), player_files(), old_copy()}));
+}
+
+// A put-back that could not bring everything back used to return the record first and then empty
+// ".rebuild-old", losing what was still in it. The record now comes back last and only with all
+// the rest, and ".rebuild-old" keeps what it still holds until a later recovery.
+TEST(Recovery, APutBackThatFailsPartWayKeepsWhatIsAside)
+{
+    TempDir dir;
+    const FolderTree installed = joined({game_folder_records(), player_files(), old_copy()});
+    make_folder_tree(dir / "g", joined({game_folder_records(), player_files(), under(".rebuild-old", joined({marker, old_copy()}))}));
+    {
+        HookReset reset;
+        auto seen = std::make_shared<int>(0);
+        qxkit::fileops::set_hook([seen](const qxkit::fileops::Call& call) {
+            bool second_rename = call.op == qxkit::fileops::Op::rename && ++*seen == 2;
+            return second_rename ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EBUSY} : qxkit::fileops::Act{};
+        });
+        testing::internal::CaptureStdout();
+        recover_swap(dir / "g", fl3);
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("could not all be put back yet"), std::string::npos) << log;
+    }
+    EXPECT_FALSE(fs::exists(dir / "g/rebuild-game.txt"));
+    EXPECT_TRUE(fs::exists(dir / "g/.rebuild-old/rebuild-game.txt"));
+    EXPECT_TRUE(fs::exists(dir / "g/.rebuild-old/.rebuild-staging"));
+    recover_swap(dir / "g", fl3);
+    EXPECT_EQ(folder_tree(dir / "g"), installed) << describe(folder_tree(dir / "g"));
 }

@@ -214,3 +214,14 @@ TEST(RemoveInstalledCrash, EveryStopEndsWithTheWholeCopyOrNone)
         EXPECT_GT(calls, 5) << row.label;
     }
 }
+
+TEST(RemoveInstalled, AnAsideFolderWithEntriesIsInTheWay)
+{
+    TempDir dir;
+    const FolderTree before = joined({game_folder_records(), old_copy(), {{".rebuild-old/data/b.pak", "file:kept aside"}}});
+    make_folder_tree(dir / "g", before);
+    std::string reason;
+    EXPECT_FALSE(remove(dir / "g", reason));
+    EXPECT_EQ(reason, (dir / "g/.rebuild-old").string() + " is in the way");
+    EXPECT_EQ(folder_tree(dir / "g"), before);
+}
