@@ -16,21 +16,18 @@
 
 int main(int argc, char** argv)
 {
-    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int files = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
-    if (std::system("command -v openssl >/dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "openssl is not installed\n");
+    const bench::Sizes sizes = bench::sizes_from(argc, argv);
+    if (!bench::have_tool("openssl", "openssl"))
         return 1;
-    }
     bench::ScratchFolder scratch;
     if (scratch.path().empty())
         return 1;
     const std::string zip = (scratch.path() / "Game-1.0-win64.zip").string();
     const std::filesystem::path folder = scratch.path() / "game";
-    std::printf("making and unpacking %s (%d MiB in %d files)\n", zip.c_str(), megabytes, files);
+    std::printf("making and unpacking %s (%d MiB in %d files)\n", zip.c_str(), sizes.megabytes, sizes.files);
     std::string error;
-    if (!bench::make_release_zip(zip, megabytes, files) || !sdlfe::games::unpack_zip(zip, folder, {}, error)) {
+    if (!bench::make_release_zip(zip, sizes.megabytes, sizes.files) ||
+        !sdlfe::games::unpack_zip(zip, folder, {}, error)) {
         std::fprintf(stderr, "cannot make the folder: %s\n", error.c_str());
         return 1;
     }
@@ -49,14 +46,15 @@ int main(int argc, char** argv)
          }},
         {"find | xargs openssl dgst",
          [&] {
-             return std::system(("find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256 >/dev/null").c_str()) == 0;
+             const std::string command = "find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256";
+             return std::system((command + " >/dev/null").c_str()) == 0;
          }},
     };
     auto before = [&] {
         std::error_code ec;
         std::filesystem::remove(folder / "rebuild-files.sha256", ec);
     };
-    if (!bench::race(contenders, rounds, before))
+    if (!bench::race(contenders, sizes.rounds, before))
         return 1;
     std::printf("best: write_manifest %.3f s, openssl %.3f s\n", contenders[0].best, contenders[1].best);
     std::printf("ratio write_manifest / openssl: %.3f (target at most 1.0)\n", contenders[0].best / contenders[1].best);

@@ -44,6 +44,34 @@ private:
     std::filesystem::path root;
 };
 
+// The command line shared by the benchmarks: [size in MiB] [files] [rounds].
+struct Sizes {
+    int megabytes = 500;
+    int files = 5000;
+    int rounds = 3;
+};
+
+inline Sizes sizes_from(int argc, char** argv)
+{
+    Sizes sizes;
+    if (argc > 1)
+        sizes.megabytes = std::atoi(argv[1]);
+    if (argc > 2)
+        sizes.files = std::atoi(argv[2]);
+    if (argc > 3)
+        sizes.rounds = std::atoi(argv[3]);
+    return sizes;
+}
+
+// Whether the reference tool is there to race against; says so when it is not.
+inline bool have_tool(const std::string& name, const char* package)
+{
+    if (std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0)
+        return true;
+    std::fprintf(stderr, "%s is not installed (Debian: %s)\n", name.c_str(), package);
+    return false;
+}
+
 // Writes a zip of about `megabytes` MiB in `files` files; false when it cannot be written.
 inline bool make_release_zip(const std::string& path, int megabytes, int files)
 {

@@ -16,19 +16,15 @@
 
 int main(int argc, char** argv)
 {
-    const int megabytes = argc > 1 ? std::atoi(argv[1]) : 500;
-    const int files = argc > 2 ? std::atoi(argv[2]) : 5000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
-    if (std::system("command -v bsdtar >/dev/null 2>&1") != 0) {
-        std::fprintf(stderr, "bsdtar is not installed (Debian: libarchive-tools)\n");
+    const bench::Sizes sizes = bench::sizes_from(argc, argv);
+    if (!bench::have_tool("bsdtar", "libarchive-tools"))
         return 1;
-    }
     bench::ScratchFolder scratch;
     if (scratch.path().empty())
         return 1;
     const std::string zip = (scratch.path() / "Game-1.0-win64.zip").string();
-    std::printf("making %s (%d MiB in %d files)\n", zip.c_str(), megabytes, files);
-    if (!bench::make_release_zip(zip, megabytes, files))
+    std::printf("making %s (%d MiB in %d files)\n", zip.c_str(), sizes.megabytes, sizes.files);
+    if (!bench::make_release_zip(zip, sizes.megabytes, sizes.files))
         return 1;
     std::printf("zip: %ju bytes\n", static_cast<std::uintmax_t>(std::filesystem::file_size(zip)));
     (void)std::system(("cat " + bench::quoted(zip) + " >/dev/null").c_str());
@@ -47,7 +43,8 @@ int main(int argc, char** argv)
         {"bsdtar -xf",
          [&] {
              std::filesystem::create_directories(theirs);
-             return std::system(("bsdtar -xf " + bench::quoted(zip) + " -C " + bench::quoted(theirs.string())).c_str()) == 0;
+             const std::string command = "bsdtar -xf " + bench::quoted(zip) + " -C " + bench::quoted(theirs.string());
+             return std::system(command.c_str()) == 0;
          }},
     };
     auto clear = [&] {
@@ -56,7 +53,7 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(theirs, ec);
         (void)std::system("sync");
     };
-    if (!bench::race(contenders, rounds, clear))
+    if (!bench::race(contenders, sizes.rounds, clear))
         return 1;
     clear();
     std::printf("best: unpack_zip %.3f s, bsdtar %.3f s\n", contenders[0].best, contenders[1].best);

@@ -72,6 +72,16 @@ std::string program_path(const std::string& folder, const std::string& file_name
     return {};
 }
 
+std::string program_file_name(upgrades::update::Game game)
+{
+    return std::string(upgrades::update::game_names(game).program) + ".exe";
+}
+
+std::string program_path(const std::string& folder, upgrades::update::Game game)
+{
+    return program_path(folder, program_file_name(game));
+}
+
 std::string program_version_stamp(const std::string& file)
 {
     std::FILE* in = std::fopen(file.c_str(), "rbe");

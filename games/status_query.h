@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace upgrades::update {
-enum class Game : std::int32_t;
-}
+#include "catalog/run_games.h"
 
 namespace sdlfe::games {
 

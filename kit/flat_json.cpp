@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "common/json.h"
+
 namespace qxkit {
 
 namespace {
@@ -28,25 +30,6 @@ int hex_digit(char byte)
     if (byte >= 'A' && byte <= 'F')
         return byte - 'A' + 10;
     return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t point)
-{
-    if (point < 0x80) {
-        out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        out += static_cast<char>(0xC0 | (point >> 6));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        out += static_cast<char>(0xE0 | (point >> 12));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | ((point >> 18) & 0x07));
-        out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (point & 0x3F));
-    }
 }
 
 } // namespace
@@ -213,7 +196,7 @@ bool FlatJson::read_string(std::string& out)
                 }
                 point = unit * 1024 + second - 0x35FDC00;
             }
-            append_utf8(out, point);
+            upgrades::json::append_utf8(point, &out);
             break;
         }
         default: out += escaped; break;

@@ -159,7 +159,10 @@ CopyResult copy_folder(const std::string& from, const std::string& to, const Cop
         return fail(from + " is not a folder");
     std::error_code target_ec;
     fs::file_status target = fs::status(to, target_ec);
-    if (fs::exists(target))
+    // A link whose target is missing is something at `to` too, and the clean-up of a failed copy
+    // would remove it.
+    std::error_code link_ec;
+    if (fs::exists(target) || fs::is_symlink(fs::symlink_status(to, link_ec)))
         return fail(to + " already exists");
     if (is_inside(from, to) || is_inside(to, from))
         return fail("cannot copy a folder into itself");

@@ -25,8 +25,7 @@ std::string stamp(const std::string& version)
 TEST(ProgramFile, finds_the_program_in_each_layout_in_order)
 {
     fl3test::TempDir dir;
-    const std::string exe = sdlfe::games::program_file_name("Ferro3");
-    EXPECT_EQ(exe, "Ferro3.exe");
+    const std::string exe = "Ferro3.exe";
     fl3test::write_file(dir / "flat/Ferro3.exe", "1");
     fl3test::write_file(dir / "flat/usr/bin/Ferro3.exe", "2");
     fl3test::write_file(dir / "appimage/usr/bin/Ferro3.exe", "2");
@@ -57,6 +56,17 @@ TEST(ProgramFile, finds_the_program_in_each_layout_in_order)
         SCOPED_TRACE(row.label);
         EXPECT_EQ(program_path(row.folder, exe), row.found);
     }
+}
+
+TEST(ProgramFile, names_a_games_program_by_the_run_s_game_table)
+{
+    fl3test::TempDir dir;
+    using upgrades::update::Game;
+    EXPECT_EQ(sdlfe::games::program_file_name(Game::fl3), "fl3.exe");
+    EXPECT_EQ(sdlfe::games::program_file_name(Game::jf), "fl3jf.exe");
+    fl3test::write_file(dir / "usr/bin/fl3jf.exe", "p");
+    EXPECT_EQ(program_path(dir.str(), Game::jf), dir.str() + "/usr/bin/fl3jf.exe");
+    EXPECT_EQ(program_path(dir.str(), Game::fl3), "");
 }
 
 TEST(ProgramFile, reads_the_first_valid_version_stamp)

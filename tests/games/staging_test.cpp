@@ -11,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "support/archive_maker.h"
 #include "support/crash.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -22,23 +23,6 @@ using sdlfe::games::clear_marked_folder;
 using sdlfe::games::unpack_zip;
 
 namespace {
-
-struct HookReset {
-    ~HookReset() { qxkit::fileops::set_hook({}); }
-};
-
-// Every path below the folder, relative, with '/' after folders.
-std::set<std::string> tree_of(const fs::path& folder)
-{
-    std::set<std::string> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::string name = fs::relative(it->path(), folder).generic_string();
-        found.insert(it->is_directory() && !it->is_symlink() ? name + "/" : name);
-    }
-    return found;
-}
 
 struct Unpacked {
     bool ok = false;
@@ -56,7 +40,7 @@ Unpacked unpack(const fl3test::TempDir& dir, const std::vector<ArchiveEntry>& en
     (void)clear_marked_folder(staging, ".rebuild-staging", error);
     Unpacked result;
     result.ok = unpack_zip(zip, staging, {}, result.error);
-    result.tree = tree_of(staging);
+    result.tree = fl3test::tree_of(staging);
     return result;
 }
 
@@ -266,13 +250,13 @@ TEST(Unpack, writes_its_mark_and_reports_progress_per_file)
 
     ASSERT_FALSE(unpack_zip(zip, dir / "c", [](double, const std::string&) { return false; }, error));
     EXPECT_EQ(error, "canceled");
-    EXPECT_EQ(tree_of(dir / "c"), (std::set<std::string>{".rebuild-staging", "f0"}));
+    EXPECT_EQ(fl3test::tree_of(dir / "c"), (std::set<std::string>{".rebuild-staging", "f0"}));
     EXPECT_EQ(fl3test::read_file(dir / "c/f0"), std::string(30000, 'a'));
 }
 
 TEST(Unpack, a_disk_that_fills_gives_the_reason_and_the_folder_clears)
 {
-    HookReset reset;
+    fl3test::FileOpsHookReset reset;
     fl3test::TempDir dir;
     const std::string zip = (dir / "r.zip").string();
     fl3test::make_archive(zip, {file_entry("Game/a", std::string(3 << 20, 'a')), file_entry("Game/b", "b")});
@@ -303,7 +287,7 @@ TEST(Unpack, a_disk_that_fills_gives_the_reason_and_the_folder_clears)
         std::string reason;
         EXPECT_TRUE(clear_marked_folder(staging, ".rebuild-staging", reason)) << reason;
         EXPECT_FALSE(fs::exists(staging));
-        EXPECT_EQ(tree_of(dir / "games"), (std::set<std::string>{"keep.txt"}));
+        EXPECT_EQ(fl3test::tree_of(dir / "games"), (std::set<std::string>{"keep.txt"}));
     }
 }
 
@@ -322,7 +306,7 @@ TEST(Unpack, a_stop_at_any_step_leaves_a_folder_the_next_try_clears)
         });
         std::string reason;
         EXPECT_TRUE(clear_marked_folder(staging, ".rebuild-staging", reason)) << reason;
-        EXPECT_EQ(tree_of(dir / "games"), (std::set<std::string>{"keep.txt"}));
+        EXPECT_EQ(fl3test::tree_of(dir / "games"), (std::set<std::string>{"keep.txt"}));
         if (end != fl3test::ChildEnd::stopped) {
             EXPECT_EQ(end, fl3test::ChildEnd::finished);
             EXPECT_GT(k, 4);
@@ -352,7 +336,8 @@ TEST(StagingFolder, clears_only_what_carries_the_mark)
     EXPECT_TRUE(clear_marked_folder(incoming, ".rebuild-staging", error)) << "an empty folder holds nothing";
     EXPECT_FALSE(fs::exists(incoming));
 
-    const std::string in_the_way = incoming.string() + " is in the way and is not the launcher's: move it and try again";
+    const std::string in_the_way =
+        incoming.string() + " is in the way and is not the launcher's: move it and try again";
     struct Row {
         const char* label;
         std::function<void()> make;
@@ -371,11 +356,11 @@ TEST(StagingFolder, clears_only_what_carries_the_mark)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         row.make();
-        std::set<std::string> before = tree_of(dir.path());
+        std::set<std::string> before = fl3test::tree_of(dir.path());
         error.clear();
         EXPECT_FALSE(clear_marked_folder(incoming, ".rebuild-staging", error));
         EXPECT_EQ(error, in_the_way);
-        EXPECT_EQ(tree_of(dir.path()), before);
+        EXPECT_EQ(fl3test::tree_of(dir.path()), before);
         fs::remove_all(incoming);
         fs::remove_all(dir / "elsewhere");
     }
@@ -390,7 +375,7 @@ TEST(StagingFolder, unpack_into_clears_a_leftover_first)
     fl3test::write_file(dir / "s/old", "o");
     std::string error;
     ASSERT_TRUE(sdlfe::games::unpack_zip_into(zip, (dir / "s").string(), error)) << error;
-    EXPECT_EQ(tree_of(dir / "s"), (std::set<std::string>{".rebuild-staging", "new"}));
+    EXPECT_EQ(fl3test::tree_of(dir / "s"), (std::set<std::string>{".rebuild-staging", "new"}));
     EXPECT_TRUE(sdlfe::games::clear_staging_folder((dir / "s").string()));
     EXPECT_FALSE(fs::exists(dir / "s"));
 

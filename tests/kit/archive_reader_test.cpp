@@ -168,7 +168,8 @@ TEST(ArchiveReader, reads_nothing_before_an_entry_and_counts_bytes_as_it_goes)
     const std::string zip = (dir / "a.zip").string();
     std::vector<ArchiveEntry> entries;
     for (int i = 0; i < 40; ++i)
-        entries.push_back(fl3test::file_entry("f" + std::to_string(i), std::string(20000, static_cast<char>('a' + i % 26))));
+        entries.push_back(
+            fl3test::file_entry("f" + std::to_string(i), std::string(20000, static_cast<char>('a' + i % 26))));
     fl3test::make_archive(zip, entries, ArchiveFormat::zip_stored);
     ArchiveReader reader;
     ASSERT_TRUE(reader.open(zip));

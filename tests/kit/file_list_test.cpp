@@ -6,16 +6,13 @@
 #include "common/sha256.h"
 #include "kit/file_list.h"
 #include "platform/file_ops.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using qxkit::SumLine;
 
 namespace {
-
-struct HookReset {
-    ~HookReset() { qxkit::fileops::set_hook({}); }
-};
 
 std::string sum_of(const std::string& bytes)
 {
@@ -78,7 +75,7 @@ TEST(FileList, an_empty_folder_gives_an_empty_list)
 
 TEST(FileList, any_failure_keeps_the_earlier_list)
 {
-    HookReset reset;
+    fl3test::FileOpsHookReset reset;
     fl3test::TempDir dir;
     fl3test::write_file(dir / "game/a", "a");
     fl3test::write_file(dir / "game/b", "b");

@@ -10,6 +10,7 @@
 
 #include "kit/folder_copy.h"
 #include "platform/file_ops.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -17,22 +18,6 @@ using qxkit::CopyResult;
 using qxkit::FolderMove;
 
 namespace {
-
-struct HookReset {
-    ~HookReset() { qxkit::fileops::set_hook({}); }
-};
-
-std::set<std::string> tree_of(const fs::path& folder)
-{
-    std::set<std::string> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::string name = fs::relative(it->path(), folder).generic_string();
-        found.insert(it->is_directory() && !it->is_symlink() ? name + "/" : name);
-    }
-    return found;
-}
 
 struct Call {
     std::uint64_t done;
@@ -57,7 +42,7 @@ TEST(FolderCopy, copies_the_whole_tree_with_execute_bits)
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.files, 3);
     EXPECT_EQ(result.bytes, 8u);
-    EXPECT_EQ(tree_of(dir / "new/to"),
+    EXPECT_EQ(fl3test::tree_of(dir / "new/to"),
               (std::set<std::string>{"a.txt", "sub/", "sub/deeper/", "sub/deeper/b.bin", "Ferro3.exe"}));
     EXPECT_EQ(fl3test::read_file(dir / "new/to/sub/deeper/b.bin"), "bb");
     struct stat info {};
@@ -73,6 +58,7 @@ TEST(FolderCopy, refuses_what_cannot_succeed_before_making_anything)
     fl3test::write_file(dir / "from/a.txt", "a");
     fs::create_directories(dir / "empty");
     fl3test::write_file(dir / "file", "f");
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
     const std::string from = dir.str() + "/from";
     struct Row {
         const char* label;
@@ -83,17 +69,18 @@ TEST(FolderCopy, refuses_what_cannot_succeed_before_making_anything)
     const Row rows[] = {
         {"an existing empty folder", from, dir.str() + "/empty", dir.str() + "/empty already exists"},
         {"an existing file", from, dir.str() + "/file", dir.str() + "/file already exists"},
+        {"a link to nothing", from, dir.str() + "/dangling", dir.str() + "/dangling already exists"},
         {"a folder into itself", from, from + "/inner", "cannot copy a folder into itself"},
         {"a source that is a file", dir.str() + "/file", dir.str() + "/to", dir.str() + "/file is not a folder"},
         {"a missing source", dir.str() + "/missing", dir.str() + "/to", dir.str() + "/missing is not a folder"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        std::set<std::string> before = tree_of(dir.path());
+        std::set<std::string> before = fl3test::tree_of(dir.path());
         CopyResult result = qxkit::copy_folder(row.from, row.to, {}, {});
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, row.error);
-        EXPECT_EQ(tree_of(dir.path()), before);
+        EXPECT_EQ(fl3test::tree_of(dir.path()), before);
     }
 }
 
@@ -137,7 +124,7 @@ TEST(FolderCopy, reports_progress_per_file_and_every_8_mib)
 
 TEST(FolderCopy, a_failure_part_way_leaves_no_target)
 {
-    HookReset reset;
+    fl3test::FileOpsHookReset reset;
     fl3test::TempDir dir;
     fl3test::write_file(dir / "from/a", std::string(3 << 20, 'a'));
     fl3test::write_file(dir / "from/b", "b");
@@ -172,7 +159,7 @@ TEST(FolderCopy, a_failure_part_way_leaves_no_target)
     CopyResult unwritable = qxkit::copy_folder(from, to, {}, {});
     EXPECT_EQ(unwritable.error.substr(0, 13), "cannot write ");
     EXPECT_FALSE(fs::exists(to));
-    EXPECT_EQ(tree_of(dir / "from"), (std::set<std::string>{"a", "b"}));
+    EXPECT_EQ(fl3test::tree_of(dir / "from"), (std::set<std::string>{"a", "b"}));
 }
 
 TEST(FolderCopy, follows_links_without_looping_and_stops_sixteen_levels_down)
@@ -221,15 +208,15 @@ TEST(FolderMove, moves_by_one_rename_and_only_onto_an_empty_place)
         fs::remove_all(dir / "from");
         fs::remove_all(dir / "to");
         row.make();
-        std::set<std::string> from_before = tree_of(dir / "from");
+        std::set<std::string> from_before = fl3test::tree_of(dir / "from");
         FolderMove move = qxkit::move_folder(dir.str() + "/from", dir.str() + "/to", {"skip.txt"});
         EXPECT_EQ(move.status, row.status);
         EXPECT_EQ(move.message, "");
         if (row.moved) {
             EXPECT_FALSE(fs::exists(dir / "from"));
-            EXPECT_EQ(tree_of(dir / "to"), from_before);
+            EXPECT_EQ(fl3test::tree_of(dir / "to"), from_before);
         } else {
-            EXPECT_EQ(tree_of(dir / "from"), from_before);
+            EXPECT_EQ(fl3test::tree_of(dir / "from"), from_before);
         }
     }
     EXPECT_EQ(qxkit::move_folder("", dir.str() + "/to", {}).status, FolderMove::nothing_moved);

@@ -79,7 +79,8 @@ TEST(RelativePath, leave_out_rules_match_names_and_digests)
 
     const std::string sum = "ABCDEF0123456789abcdef0123456789abcdef0123456789abcdef0123456789";
     const std::vector<LeaveOut> by_content = {{"portable.txt", "0000"}, {"portable.txt", sum}};
-    EXPECT_TRUE(qxkit::leave_out_matches(by_content, "Portable.txt", digest_of("abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789")));
+    const std::string same_sum_other_case = "abcdef0123456789ABCDEF0123456789abcdef0123456789abcdef0123456789";
+    EXPECT_TRUE(qxkit::leave_out_matches(by_content, "Portable.txt", digest_of(same_sum_other_case)));
     EXPECT_EQ(digests, 1) << "one digest serves every rule";
     EXPECT_FALSE(qxkit::leave_out_matches(by_content, "portable.txt", digest_of("")))
         << "a file that cannot be read stays in the walk";

@@ -1,7 +1,8 @@
 // The fake game for tests: a copy of build/tests/fake_game placed where a game's program would be
-// (for example "Ferro3.exe" in a game folder), with its script, log and remembered version.
+// (for example "fl3.exe", the FL3 game's program in the built-in catalog, in a game folder), with
+// its script, log and remembered version.
 //
-//   fl3test::FakeGame game(dir / "fl3");          // dir/fl3/Ferro3.exe, stamped "1.0.0"
+//   fl3test::FakeGame game(dir / "fl3");          // dir/fl3/fl3.exe, stamped "1.0.0"
 //   game.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"${version}\"}\n");
 //   game.stamp("2.1.0");                          // the version stamp inside the program file
 //   ... run the launcher's code against game.path() ...
@@ -14,7 +15,7 @@
 // "cancel" arrives on standard input; without such lines the game ignores it). A mode without a
 // section gives a correct default answer. ${version}, ${to} and ${game} are replaced in texts.
 //
-// The script and log lie beside the program ("Ferro3.exe.script", "Ferro3.exe.script.log"),
+// The script and log lie beside the program ("fl3.exe.script", "fl3.exe.script.log"),
 // unless a FakeGameStateFolder keeps them elsewhere, so a game folder holds only the program.
 #pragma once
 
@@ -39,7 +40,7 @@ std::string fake_game_binary();
 class FakeGame {
 public:
     // Copies the fake game to folder/file_name (the folder is made), executable.
-    explicit FakeGame(const std::filesystem::path& folder, const std::string& file_name = "Ferro3.exe");
+    explicit FakeGame(const std::filesystem::path& folder, const std::string& file_name = "fl3.exe");
 
     const std::string& path() const { return program; }
     std::string script_path() const;

@@ -411,7 +411,8 @@ int main(int argc, char** argv)
     state.on_cancel = script.on_cancel;
     if (!script.found) {
         if (section == "status")
-            script.actions = {{"print", R"({"kit":1,"game":"${game}","version":"${version}","files":{"state":"ready"}})"}};
+            script.actions = {
+                {"print", R"({"kit":1,"game":"${game}","version":"${version}","files":{"state":"ready"}})"}};
         else if (section.rfind("setup", 0) == 0)
             script.actions = {{"print", R"({"done":true,"ok":true})"}};
         else if (section == "update")
