@@ -4,6 +4,7 @@
 
 #include "games/folder_names.h"
 #include "games/game_key.h"
+#include "games/program_file.h"
 #include "games/to_path.h"
 #include "games/whole_file.h"
 #include "kit/file_list.h"

@@ -11,7 +11,4 @@ namespace sdlfe::games {
 std::string game_key(upgrades::update::Game game);
 std::string game_name(upgrades::update::Game game);
 
-// The path of the game's program inside the folder (flat, AppImage tree or bundle), "" when none.
-std::string program_path(const std::string& folder, upgrades::update::Game game);
-
 } // namespace sdlfe::games

@@ -8,6 +8,7 @@
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
+#include "games/program_file.h"
 #include "games/games_folder.h"
 #include "games/install_record.h"
 #include "games/install_steps.h"

@@ -11,6 +11,7 @@
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
+#include "games/program_file.h"
 #include "games/status_query.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"

@@ -174,7 +174,7 @@ TEST(CarryOver, AFailedRenameIntoPlaceBringsTheInstalledCopyBack)
         GamesFolder f;
         f.make(f.before);
         f.stage();
-        HookReset reset;
+        FileOpsHookReset reset;
         auto seen = std::make_shared<int>(0);
         bool block_back = row.tail == nullptr;
         qxkit::fileops::set_hook([seen, row, block_back](const qxkit::fileops::Call& call) {

@@ -11,15 +11,12 @@
 #include "common/sha256.h"
 #include "games/install_record.h"
 #include "platform/file_ops.h"
+#include "support/file_tree.h"
 #include "support/folder_tree.h"
 
 namespace fl3test {
 
 inline constexpr upgrades::update::Game fl3 = upgrades::update::Game::fl3;
-
-struct HookReset {
-    ~HookReset() { qxkit::fileops::set_hook({}); }
-};
 
 // The files of a copy ("file:" contents) plus its record and, when asked, its file list.
 inline FolderTree game_copy(const FolderTree& files, const std::string& tag, bool with_list = true)

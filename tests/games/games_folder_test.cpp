@@ -95,7 +95,7 @@ TEST(GamesFolder, AFailedMoveKeepsTheOlderFolderForThisRun)
     std::string games = (p.dir / "local/Ironmark/games").string();
     fs::path older = p.dir / "local/Pellucid/Ironmark/games";
     make_folder_tree(older, {{"fl3/fl3.exe", "file:p"}, {"../keep.txt", "file:k"}});
-    HookReset reset;
+    FileOpsHookReset reset;
     qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::rename, 1, EXDEV));
     testing::internal::CaptureStderr();
     EXPECT_EQ(move_games_folder(games, (p.dir / "fl3.cfg").string()), older.string());

@@ -206,7 +206,7 @@ TEST(InstallFile, ARecordedFolderOnAnotherDriveGetsACopy)
     Picked p;
     fs::path recorded = p.dir / "Ferrolance 3";
     make_folder_tree(recorded, joined({game_folder_records(), old_copy()}));
-    HookReset reset;
+    FileOpsHookReset reset;
     qxkit::fileops::set_hook([](const qxkit::fileops::Call& call) {
         bool across = call.op == qxkit::fileops::Op::rename && call.path.ends_with("/.incoming");
         return across ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EXDEV} : qxkit::fileops::Act{};

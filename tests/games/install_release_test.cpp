@@ -216,7 +216,7 @@ TEST_F(InstallRelease, PortableNoteOfTheRelease)
 TEST_F(InstallRelease, ARecordThatCannotBeWritten)
 {
     upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", "x")));
-    HookReset reset;
+    FileOpsHookReset reset;
     qxkit::fileops::set_hook([](const qxkit::fileops::Call& call) {
         bool record = call.op == qxkit::fileops::Op::write && call.path.ends_with("/.incoming/rebuild-game.txt");
         return record ? qxkit::fileops::Act{qxkit::fileops::Act::fail, ENOSPC} : qxkit::fileops::Act{};

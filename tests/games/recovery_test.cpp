@@ -117,7 +117,7 @@ TEST(Recovery, AGoneFolderThatCannotAllGoStaysMarked)
     const FolderTree done = joined({game_folder_records(), new_copy()});
     make_folder_tree(dir / "g", joined({done, under(".rebuild-gone", joined({marker, {{"a", "file:"}, {"b", "file:"}}}))}));
     {
-        HookReset reset;
+        FileOpsHookReset reset;
         qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::remove, 1, EBUSY));
         testing::internal::CaptureStdout();
         recover_swap(dir / "g", fl3);
@@ -168,7 +168,7 @@ TEST(Recovery, APutBackThatFailsPartWayKeepsWhatIsAside)
     const FolderTree installed = joined({game_folder_records(), player_files(), old_copy()});
     make_folder_tree(dir / "g", joined({game_folder_records(), player_files(), under(".rebuild-old", joined({marker, old_copy()}))}));
     {
-        HookReset reset;
+        FileOpsHookReset reset;
         auto seen = std::make_shared<int>(0);
         qxkit::fileops::set_hook([seen](const qxkit::fileops::Call& call) {
             bool second_rename = call.op == qxkit::fileops::Op::rename && ++*seen == 2;

@@ -52,7 +52,7 @@ TEST(Swap, PutsTheNewCopyInAndKeepsThePlayersFiles)
 TEST(Swap, RecordLeavesFirstAndArrivesLast)
 {
     SwapFolder f;
-    HookReset reset;
+    FileOpsHookReset reset;
     std::vector<qxkit::fileops::Call> renames;
     qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
         if (call.op == qxkit::fileops::Op::rename)
@@ -117,7 +117,7 @@ TEST(Swap, FailedRenamesRollBack)
     };
     for (const Row& row : rows) {
         SwapFolder f;
-        HookReset reset;
+        FileOpsHookReset reset;
         auto seen = std::make_shared<int>(0);
         qxkit::fileops::set_hook([seen, k = row.failing_rename](const qxkit::fileops::Call& call) {
             if (call.op == qxkit::fileops::Op::rename && ++*seen == k)
@@ -136,7 +136,7 @@ TEST(Swap, FailedRenamesRollBack)
 TEST(Swap, APutBackThatFailsKeepsTheEntriesAsideForTheRecovery)
 {
     SwapFolder f;
-    HookReset reset;
+    FileOpsHookReset reset;
     // The first entry moving in fails, and so does every rename after it: nothing comes back.
     qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::rename, 7, EBUSY));
     std::string error;

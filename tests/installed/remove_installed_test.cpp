@@ -70,7 +70,7 @@ TEST(RemoveInstalled, FlatRemovalThatFailsPutsEverythingBack)
     TempDir dir;
     const FolderTree before = joined({game_folder_records(), player_files(), old_copy()});
     make_folder_tree(dir / "g", before);
-    HookReset reset;
+    FileOpsHookReset reset;
     qxkit::fileops::set_hook(qxkit::fileops::fail_at(6, EBUSY)); // the third entry moving aside
     std::string reason;
     EXPECT_FALSE(remove(dir / "g", reason));
@@ -119,7 +119,7 @@ TEST(RemoveInstalled, SubFolderDeletionsThatFailAnswerFalse)
 {
     TempDir dir;
     make_folder_tree(dir / "games", joined({index_file, under("fl3", joined({old_copy(), {{"user-data/s", "file:s"}}}))}));
-    HookReset reset;
+    FileOpsHookReset reset;
     qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::remove, 1, EBUSY));
     std::string reason;
     EXPECT_FALSE(remove(dir / "games", reason));
