@@ -21,9 +21,9 @@
 #include "common/code_pages.h"
 #include "common/old_names.h"
 #include "common/version.h"
+#include "kit/folder_paths.h"
 #include "launcher/run_launcher.h"
 #include "platform/environment.h"
-#include "platform/module_path.h"
 #include "selfupdate/install_scope.h"
 #include "selfupdate/startup_cleanup.h"
 #include "selfupdate/taskbar_pins.h"
@@ -55,7 +55,7 @@ void run_startup_chores(const LauncherOptions& options)
     fix_old_names(options.write_dir);
     own::clean_update_leftovers();
     if (own::setup_install_scope() != nullptr) {
-        std::string program = qxkit::module_file_name();
+        std::string program = qxkit::own_program_path();
         if (!program.empty())
             (void)own::repoint_taskbar_pins(own::taskbar_pins_folder(), program);
     }

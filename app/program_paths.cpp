@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "kit/folder_paths.h"
 #include "platform/environment.h"
-#include "platform/module_path.h"
 
 namespace sdlfe {
 
 std::string program_folder()
 {
-    std::string program = qxkit::module_file_name();
+    std::string program = qxkit::own_program_path();
     if (!program.empty())
         return std::filesystem::path(program).parent_path().string();
     if (const char* base = SDL_GetBasePath())

@@ -11,6 +11,7 @@
 #include "common/code_pages.h"
 #include "common/config.h"
 #include "datafolder/resolve.h"
+#include "kit/record_names.h"
 #include "platform/environment.h"
 
 namespace fs = std::filesystem;
@@ -138,7 +139,7 @@ std::string marked_game_folder(const std::string& dir, const std::string& fallba
         return fallback;
     fs::path container = fs::path(dir).parent_path();
     std::error_code ec;
-    if (fs::is_regular_file(container / "rebuild-game-folder.txt", ec))
+    if (fs::is_regular_file(container / qxkit::game_folder_record_file, ec))
         return container.string();
     return fallback;
 }

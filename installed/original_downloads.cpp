@@ -1,15 +1,15 @@
 #include "installed/original_downloads.h"
 
-#include "platform/temp_root.h"
+#include "games/download_folders.h"
 
 namespace sdlfe::games {
 
 std::string originals_download_folder()
 {
-    std::string root, reason;
-    if (!qxkit::private_temp_root(root, reason))
-        return originals_download_name;
-    return root + "/" + originals_download_name;
+    std::string folder, reason;
+    if (!temporary_folder(originals_download_folder_name, folder, reason))
+        return originals_download_folder_name;
+    return folder;
 }
 
 } // namespace sdlfe::games

@@ -6,7 +6,6 @@
 
 namespace sdlfe::games {
 
-inline constexpr const char* originals_download_name = "FL3-Vidarod-originals";
 inline constexpr const char* originals_download_marker = "rebuild-original-download.txt";
 
 // The folder in the private temporary root; the bare folder name when there is no root.

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "games/download_folders.h"
+#include "games/staging.h"
 #include "installed/original_downloads.h"
 #include "platform/file_ops.h"
-#include "platform/temp_root.h"
-#include "selfupdate/download_folders.h"
 #include "selfupdate/launcher_folder.h"
 
 namespace fs = std::filesystem;
@@ -53,15 +53,18 @@ std::size_t remove_replaced_files(const std::string& launcher_folder)
 void clean_update_leftovers()
 {
     // Without the private root there is no download folder of ours to clean.
-    std::string root, reason;
-    if (qxkit::private_temp_root(root, reason)) {
-        remove_old_downloads(root + "/" + update_download_name);
-        remove_old_downloads(root + "/" + games_download_name);
+    std::string folder, reason;
+    if (games::temporary_folder(games::update_download_folder_name, folder, reason)) {
+        remove_old_downloads(folder);
+        if (games::temporary_folder(games::games_download_folder_name, folder, reason))
+            remove_old_downloads(folder);
         remove_old_downloads(games::originals_download_folder(), games::originals_download_marker);
     }
     if (!is_portable_copy())
         return;
-    std::size_t removed = remove_replaced_files(launcher_folder());
+    const std::string launcher = launcher_folder();
+    std::size_t removed = remove_replaced_files(launcher);
+    (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
     if (removed > 0)
         std::printf("fl3: launcher: update: %zu files the last update replaced, removed\n", removed);
 }

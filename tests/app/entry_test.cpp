@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "support/launcher_sandbox.h"
+#include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
 using fl3test::LauncherSandbox;
@@ -37,6 +38,20 @@ std::vector<std::string> files_under(const fs::path& folder)
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Most runs name their own write folder, "wd" in the sandbox, and are judged by its log.
+fs::path write_dir_of(const LauncherSandbox& box)
+{
+    return box.root() / "wd";
+}
+
+std::string logged_run(const LauncherSandbox& box, std::vector<std::string> args = {})
+{
+    args.insert(args.begin(), {"--write-dir", write_dir_of(box).string()});
+    Ran ran = box.run(args);
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    return fl3test::read_file(write_dir_of(box) / "fl3launcher.log");
 }
 
 } // namespace
@@ -114,26 +129,25 @@ TEST(Entry, a_plain_start_logs_into_the_central_games_data_folder)
 TEST(Entry, each_start_keeps_the_previous_log)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
+    const fs::path write_dir = write_dir_of(box);
+    logged_run(box);
     fl3test::write_file(write_dir / "fl3launcher.log", "the first run\n");
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string(), "--after-update"}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.old.log"), "the first run\n");
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(logged_run(box, {"--after-update"}),
               start_line(write_dir) + "fl3: launcher: update: now v2.4.1, opened again by its Setup\n" + no_game_line);
+    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.old.log"), "the first run\n");
 }
 
 TEST(Entry, a_log_that_cannot_be_moved_is_kept_above_with_a_note)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
+    const fs::path write_dir = write_dir_of(box);
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     // A folder in the old log's place cannot be replaced by a file.
     fl3test::write_file(write_dir / "fl3launcher.old.log" / "something", "");
     auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
+    std::string log = logged_run(box);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "four waits of 50 ms";
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(log,
               "the old run\n\nfl3: the last start's log could not be moved to fl3launcher.old.log (error 21 after 5 "
               "tries): it is kept above, and this start's lines follow it\n" +
                   start_line(write_dir) + no_game_line);
@@ -142,20 +156,15 @@ TEST(Entry, a_log_that_cannot_be_moved_is_kept_above_with_a_note)
 TEST(Entry, a_launcher_started_again_says_whom_it_waited_for)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
     box.env["FL3_RESTARTED_FROM"] = "999999999";
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(logged_run(box),
               "fl3: started again from process 999999999 (already gone, 0 ms); the last log moved at try 0\n" +
-                  start_line(write_dir) + no_game_line);
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    EXPECT_TRUE(contains(fl3test::read_file(write_dir / "fl3launcher.log"),
-                         "(already gone, 0 ms); the last log moved at try 1\n"));
+                  start_line(write_dir_of(box)) + no_game_line);
+    EXPECT_TRUE(contains(logged_run(box), "(already gone, 0 ms); the last log moved at try 1\n"));
 
     // The test itself is a process that outlives the wait.
     box.env["FL3_RESTARTED_FROM"] = std::to_string(getpid());
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+    std::string log = logged_run(box);
     EXPECT_TRUE(std::regex_search(log, std::regex("^fl3: started again from process " + std::to_string(getpid()) +
                                                   " \\(waited for its end, 2[0-9]{3} ms\\); the last log moved at try 1\n")))
         << log;
@@ -164,7 +173,7 @@ TEST(Entry, a_launcher_started_again_says_whom_it_waited_for)
 TEST(Entry, with_a_terminal_the_lines_show_there_and_in_the_log)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
+    const fs::path write_dir = write_dir_of(box);
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     Ran ran = box.run({"--write-dir", write_dir.string()}, true);
     EXPECT_EQ(ran.exit_code, 0);
@@ -188,7 +197,7 @@ TEST(Entry, the_given_write_folder_loses_its_trailing_slashes)
 TEST(Entry, a_screenshot_run_writes_no_log_and_installs_no_crash_handler)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
+    const fs::path write_dir = write_dir_of(box);
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     box.env["FL3_CRASH_TEST"] = "abort";
     Ran ran = box.run({"--write-dir", write_dir.string(), "--launcher-shot"});
@@ -201,7 +210,7 @@ TEST(Entry, a_screenshot_run_writes_no_log_and_installs_no_crash_handler)
 TEST(Entry, the_crash_test_ends_with_70_and_leaves_its_line_in_the_log)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
+    const fs::path write_dir = write_dir_of(box);
     const struct {
         const char* value;
         const char* pattern;
@@ -227,23 +236,20 @@ TEST(Entry, the_crash_test_ends_with_70_and_leaves_its_line_in_the_log)
 TEST(Entry, an_update_offer_from_outside_is_noted_and_not_passed_on)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
     box.env["QX_UPDATE_AVAILABLE"] = "v9.0.0";
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
-              start_line(write_dir) + "fl3: launcher: QX_UPDATE_AVAILABLE from whatever started it not passed on\n" +
+    EXPECT_EQ(logged_run(box),
+              start_line(write_dir_of(box)) + "fl3: launcher: QX_UPDATE_AVAILABLE from whatever started it not passed on\n" +
                   no_game_line);
 }
 
 TEST(Entry, the_settings_files_are_read_and_their_warnings_logged)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
+    const fs::path write_dir = write_dir_of(box);
     fl3test::write_file(write_dir / "launcher-settings.json", R"({"window_width": 1600, "frobnicate": 1})");
     box.env["FL3_GAME_BIN"] = "/nowhere/fl3.exe";
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
     const std::string file = (write_dir / "launcher-settings.json").string();
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(logged_run(box),
               start_line(write_dir) + "fl3: launcher: settings: " + file + ": frobnicate is not a setting: ignored\n" +
                   "fl3: launcher: settings: " + file + ": 1 read\n" +
                   "fl3: launcher: settings: window_width 1600 (default 1280)\n");
@@ -253,10 +259,8 @@ TEST(Entry, a_game_program_beside_the_launcher_is_found)
 {
     LauncherSandbox box;
     const fs::path program = box.own_program_copy();
-    const fs::path write_dir = box.root() / "wd";
     fl3test::write_file(program / "fl3.exe", "");
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"), start_line(write_dir));
+    EXPECT_EQ(logged_run(box), start_line(write_dir_of(box)));
 }
 
 TEST(Entry, a_portable_copy_keeps_its_files_beside_its_program)
@@ -306,6 +310,55 @@ TEST(Entry, the_data_folder_pointer_decides_the_write_folder)
     EXPECT_TRUE(fs::exists(usual / "fl3launcher.log"));
 }
 
+TEST(Entry, the_first_start_moves_the_older_versions_data_in)
+{
+    LauncherSandbox box;
+    const fs::path usual = box.preference_folder("Ferrolance 3");
+    const fs::path older = box.data_home() / "Pellucid" / "Ferrolance 3";
+    const fs::path jf_usual = box.preference_folder("Jackal's Fen");
+    const fs::path jf_older = box.data_home() / "Pellucid" / "Jackal's Fen";
+    fl3test::write_file(older / "fl3.cfg", "install=" + older.string() + "/games/fl3\r\nvolume=3\r\n");
+    fl3test::write_file(older / "pilots" / "ace.pil", "pilot");
+    fl3test::write_file(jf_older / "fl3.cfg", "fl3_pilots=" + older.string() + "/pilots\n");
+    const std::string moved_line = " (a pointer left there for earlier versions)\n";
+
+    Ran ran = box.run({});
+    EXPECT_EQ(ran.exit_code, 0);
+    // The central game's folder is resolved before the log is open, the expansion's after.
+    EXPECT_EQ(ran.out, "fl3: the family folder: " + older.string() + " moved to " + usual.string() + moved_line);
+    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"),
+              start_line(usual) + "fl3: the family folder: " + jf_older.string() + " moved to " + jf_usual.string() +
+                  moved_line + no_game_line);
+    EXPECT_EQ(fl3test::read_file(usual / "pilots" / "ace.pil"), "pilot");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "install=" + usual.string() + "/games/fl3\nvolume=3\n");
+    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3.cfg"), "fl3_pilots=" + usual.string() + "/pilots\n");
+    EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});
+    EXPECT_EQ(fl3test::read_file(older / "data-folder.txt"), usual.string() + "\n");
+
+    // Later starts find only the pointers there.
+    ran = box.run({});
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"), start_line(usual) + no_game_line);
+    EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});
+}
+
+TEST(Entry, older_data_never_moves_onto_the_players_current_folder)
+{
+    LauncherSandbox box;
+    const fs::path usual = box.preference_folder("Ferrolance 3");
+    const fs::path older = box.data_home() / "Pellucid" / "Ferrolance 3";
+    fl3test::write_file(older / "fl3.cfg", "volume=1\n");
+    fl3test::write_file(usual / "fl3.cfg", "volume=9\n");
+    Ran ran = box.run({});
+    EXPECT_EQ(ran.exit_code, 0);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(fl3test::read_file(older / "fl3.cfg"), "volume=1\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "volume=9\n");
+    EXPECT_FALSE(fs::exists(older / "data-folder.txt"));
+}
+
 TEST(Entry, a_data_folder_that_cannot_be_used_ends_the_start_with_1)
 {
     LauncherSandbox box;
@@ -337,6 +390,31 @@ TEST(Entry, a_data_folder_that_cannot_be_used_ends_the_start_with_1)
     EXPECT_FALSE(fs::exists(usual / "fl3launcher.log"));
 }
 
+// With a real display a box would wait for a click: nobody gives one in a hands-off or hidden run.
+TEST(Entry, a_run_without_anybody_at_the_keyboard_never_waits_on_a_box)
+{
+    fl3test::VirtualDisplay display;
+    if (!display.ready())
+        GTEST_SKIP() << "no X server to show a box on";
+    LauncherSandbox box;
+    box.env["SDL_VIDEODRIVER"] = "x11";
+    box.env["DISPLAY"] = display.display();
+    fl3test::write_file(box.preference_folder("Ferrolance 3") / "data-folder.txt", (box.root() / "gone").string());
+
+    box.env["FL3_POINTER_HANDS_OFF"] = "1";
+    Ran hands_off = box.run({});
+    EXPECT_FALSE(hands_off.timed_out);
+    EXPECT_EQ(hands_off.exit_code, 1);
+    box.env.erase("FL3_POINTER_HANDS_OFF");
+    Ran hidden = box.run({"--hidden"});
+    EXPECT_FALSE(hidden.timed_out);
+    EXPECT_EQ(hidden.exit_code, 1);
+
+    // The same run with somebody there does wait: the box is up.
+    Ran attended = box.run({}, false, 1500);
+    EXPECT_TRUE(attended.timed_out);
+}
+
 TEST(Entry, a_legacy_code_page_refuses_a_write_folder_outside_plain_ascii)
 {
     LauncherSandbox box;
@@ -355,16 +433,14 @@ TEST(Entry, a_legacy_code_page_refuses_a_write_folder_outside_plain_ascii)
 TEST(Entry, old_downloads_are_cleaned_at_start)
 {
     LauncherSandbox box;
-    const fs::path write_dir = box.root() / "wd";
     const fs::path old = box.temp_root() / "FL3-Vidarod-update" / "fl3launcher-v2.4.0-win64.zip";
     const fs::path fresh = box.temp_root() / "FL3-Vidarod-games" / "fl3-v1.0.zip";
     fl3test::write_file(old, "old");
     fl3test::write_file(fresh, "fresh");
     fs::permissions(box.temp_root(), fs::perms::owner_all);
     fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(2));
-    ASSERT_EQ(box.run({"--write-dir", write_dir.string()}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
-              "fl3: launcher: the old download " + old.string() + " removed\n" + start_line(write_dir) + no_game_line);
+    EXPECT_EQ(logged_run(box), "fl3: launcher: the old download " + old.string() + " removed\n" +
+                                   start_line(write_dir_of(box)) + no_game_line);
     EXPECT_FALSE(fs::exists(old.parent_path()));
     EXPECT_TRUE(fs::exists(fresh));
 }

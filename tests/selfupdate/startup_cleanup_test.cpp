@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 #include "selfupdate/launcher_folder.h"
+#include "support/scoped_env.h"
 #include "selfupdate/startup_cleanup.h"
 #include "support/temp_dir.h"
 
@@ -141,4 +143,30 @@ TEST(LauncherFolder, an_uninstaller_beside_the_program_marks_a_setup_install)
     }
     EXPECT_TRUE(sdlfe::own::ends_with_nocase("Update.ZIP", ".zip"));
     EXPECT_FALSE(sdlfe::own::ends_with_nocase("zip", ".zip"));
+}
+
+TEST(ReplacedFiles, a_portable_copy_also_loses_its_marked_staging_folder)
+{
+    fl3test::TempDir dir;
+    const fs::path launcher = dir / "launcher";
+    fl3test::write_file(launcher / ".launcher-update" / ".rebuild-staging", "");
+    fl3test::write_file(launcher / ".launcher-update" / "fl3launcher.exe", "new");
+    fl3test::write_file(launcher / "a.dll.update-old", "old");
+    fl3test::write_file(launcher / ".launcher-update-old.txt", "a.dll.update-old\n");
+    fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", launcher.string());
+    // The download folders of this run lie in a temporary folder of the test's own.
+    setenv("TMPDIR", dir.str().c_str(), 1);
+    testing::internal::CaptureStdout();
+    sdlfe::own::clean_update_leftovers();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "fl3: launcher: update: 1 files the last update replaced, removed\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(launcher / ".launcher-update"));
+    EXPECT_FALSE(fs::exists(launcher / "a.dll.update-old"));
+
+    // A folder of that name without the marker is not the launcher's.
+    fl3test::write_file(launcher / ".launcher-update" / "mine.txt", "the player's");
+    sdlfe::own::clean_update_leftovers();
+    EXPECT_TRUE(fs::exists(launcher / ".launcher-update" / "mine.txt"));
+    unsetenv("TMPDIR");
 }

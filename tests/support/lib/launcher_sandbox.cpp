@@ -52,7 +52,7 @@ fs::path LauncherSandbox::own_program_copy()
     return folder;
 }
 
-Ran LauncherSandbox::run(const std::vector<std::string>& args, bool terminal) const
+Ran LauncherSandbox::run(const std::vector<std::string>& args, bool terminal, int timeout_ms) const
 {
     Run request;
     request.program = program_path;
@@ -60,6 +60,7 @@ Ran LauncherSandbox::run(const std::vector<std::string>& args, bool terminal) co
     request.env = env;
     request.working_dir = root().string();
     request.terminal = terminal;
+    request.timeout_ms = timeout_ms;
     return run_program(request);
 }
 
