@@ -11,11 +11,6 @@
 #include <archive_entry.h>
 #include <sodium.h>
 
-#include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_iostream.h>
-#include <SDL3/SDL_process.h>
-#include <SDL3/SDL_timer.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/folder_server.h"
 #include "bench/release_fixture.h"
 #include "common/sha256.h"
 #include "games/install_release.h"
@@ -81,44 +77,6 @@ std::string hex_of(const unsigned char* bytes, std::size_t size)
     return text;
 }
 
-// The test suite's folder server as a child process, killed at the end.
-class FolderServer {
-public:
-    bool start(const fs::path& folder)
-    {
-        const char* base = SDL_GetBasePath();
-        std::string program = std::string(base != nullptr ? base : "./") + "../tests/http_serve_folder";
-        std::string root = folder.string();
-        const char* args[] = {program.c_str(), root.c_str(), nullptr};
-        process = SDL_CreateProcess(args, true);
-        if (process == nullptr) {
-            std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), SDL_GetError());
-            return false;
-        }
-        std::string said;
-        for (Uint64 until = SDL_GetTicks() + 5000; said.find('\n') == std::string::npos && SDL_GetTicks() < until;) {
-            char buffer[64];
-            std::size_t got = SDL_ReadIO(SDL_GetProcessOutput(process), buffer, sizeof buffer);
-            said.append(buffer, got);
-            if (got == 0)
-                SDL_Delay(10);
-        }
-        return std::sscanf(said.c_str(), "port %d", &port) == 1;
-    }
-    ~FolderServer()
-    {
-        if (process == nullptr)
-            return;
-        SDL_KillProcess(process, true);
-        SDL_WaitProcess(process, true, nullptr);
-        SDL_DestroyProcess(process);
-    }
-    int port = 0;
-
-private:
-    SDL_Process* process = nullptr;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,10 +120,10 @@ int main(int argc, char** argv)
     upgrades::update::set_sources(sources);
     (void)qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", "1");
 
-    FolderServer server;
+    bench::FolderServer server;
     if (!server.start(served))
         return 1;
-    const std::string address = "http://127.0.0.1:" + std::to_string(server.port) + "/";
+    const std::string address = server.address();
     upgrades::update::Release release;
     release.tag = "v9.9.9";
     release.from_first_home = true;

@@ -155,7 +155,7 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     std::string key = game_key(game);
     fs::path base = to_path(games_folder);
     fs::path copy = base / key;
-    fs::path aside = base / ("." + key + ".old");
+    fs::path aside = base / names::aside_of(key);
 
     finish_marked_aside(aside);
 
@@ -201,7 +201,7 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
     std::string key = game_key(game);
     fs::path base = to_path(games_folder);
     fs::path copy = base / key;
-    fs::path aside = base / ("." + key + ".old");
+    fs::path aside = base / names::aside_of(key);
 
     if (!recover_games_folder_copy(games_folder, game, error))
         return false;

@@ -2,6 +2,8 @@
 // and a game's folder: one spelling for every reader and writer of game folders.
 #pragma once
 
+#include <string>
+
 #include "kit/record_names.h"
 
 namespace sdlfe::games::names {
@@ -32,6 +34,13 @@ inline constexpr const char* moving_in_journal_part = ".rebuild-moving-in.part";
 
 // The temporary name under which the game folder's record is written before it is renamed.
 inline constexpr const char* game_folder_record_part = "rebuild-game-folder.txt.part";
+
+// The name under which a copy's folder is moved aside while it is replaced or deleted: "." + the
+// folder's name + ".old" (for a game's key sub-folder, "." + key + ".old").
+inline std::string aside_of(const std::string& folder_name)
+{
+    return "." + folder_name + ".old";
+}
 
 // The player's data folder of a game folder.
 inline constexpr const char* user_data = "user-data";

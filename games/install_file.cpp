@@ -190,8 +190,7 @@ std::string folder_for_pick(const std::string& folder, upgrades::update::Game ga
         return folder;
     if (fs::is_directory(path, ec) && fs::is_empty(path, ec) && !ec)
         return folder;
-    if (fs::is_regular_file(path / names::game_folder_record, ec) &&
-        read_whole_file(path / names::game_folder_record).find("game=" + game_key(game) + "\n") != std::string::npos)
+    if (fs::is_regular_file(path / names::game_folder_record, ec) && is_game_folder_of(path, game))
         return folder;
     return text_of(path / game_name(game));
 }

@@ -136,7 +136,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     if (!result.older_install.empty() && repoint)
         repoint(result.older_install, result.new_install);
 
-    fs::path aside = older.parent_path() / ("." + older.filename().string() + ".old");
+    fs::path aside = older.parent_path() / names::aside_of(older.filename().string());
     finish_marked_aside(aside);
     if (!clear_leftover(aside, names::install_record, error)) {
         result.message = error + older_stays;

@@ -103,7 +103,7 @@ bool remove_sub_folder(const std::string& folder, upgrades::update::Game game, s
     std::string key = game_key(game);
     fs::path base = to_path(folder);
     fs::path copy = base / key;
-    fs::path aside = base / ("." + key + ".old");
+    fs::path aside = base / names::aside_of(key);
 
     if (!folder.empty() && !recover_games_folder_copy(folder, game, reason))
         return false;
