@@ -1,10 +1,12 @@
 #include "catalog/catalog_cache.h"
 
+#include "app/portable_mode.h"
+
 namespace sdlfe {
 
 std::string catalog_folder(const CatalogCache& cache) {
-    // TODO: a portable copy keeps its catalog under its portable user-data folder; until the
-    // portable state is reachable here, it lies under the root like any other.
+    // A portable copy keeps everything beside its program, its catalog included.
+    if (portable_mode().active) return portable_mode().user_data + "/catalog";
     if (cache.root.empty()) return {};
     return cache.root + "/catalog";
 }

@@ -7,6 +7,7 @@
 #include "catalog/catalog_fetch.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_in_use.h"
+#include "app/hands_off.h"
 #include "catalog/fetched_catalog.h"
 #include "catalog/key_list.h"
 #include "catalog/kept_entries.h"
@@ -17,10 +18,6 @@
 
 namespace sdlfe {
 namespace {
-
-// TODO: the program entry's live-check test (FL3_LIVE_CHECK exactly "1") replaces this once it
-// is reachable from here; until then the same test is made here.
-bool live_check() { return qxkit::env::get_or_empty("FL3_LIVE_CHECK") == "1"; }
 
 bool is_set(const char* name) { return qxkit::env::get(name).has_value(); }
 

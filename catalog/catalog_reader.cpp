@@ -1,5 +1,7 @@
 #include "catalog/catalog_reader.h"
 
+#include "common/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -18,10 +20,6 @@ namespace kind = upgrades::json::kind;
 constexpr std::int32_t format_read = 1;
 constexpr std::size_t max_homes = 4;
 
-std::string lower_ascii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 
 // One of "catalog_sources", "next_keys" and "revoked_keys".
@@ -44,13 +42,13 @@ std::string read_key_list(const Value& value, const KeyList& list, std::vector<s
         const Value& entry = value.items[i];
         std::string copy = entry.text;
         bool good = entry.type == kind::string && list.check(copy);
-        if (good) good = std::find(seen.begin(), seen.end(), lower_ascii(copy)) == seen.end();
+        if (good) good = std::find(seen.begin(), seen.end(), sdlfe::lower_ascii(copy)) == seen.end();
         if (!good) {
             std::string shown = entry.type == kind::string || entry.type == kind::number ? entry.text : "";
             return std::string(list.name) + "[" + std::to_string(i) + "]: " + shown + list.refusal +
                    " or is there twice";
         }
-        seen.push_back(lower_ascii(copy));
+        seen.push_back(sdlfe::lower_ascii(copy));
         taken.push_back(std::move(copy));
     }
     return {};

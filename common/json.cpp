@@ -1,5 +1,7 @@
 #include "common/json.h"
 
+#include "common/ascii.h"
+
 namespace upgrades::json {
 
 namespace {
@@ -15,16 +17,6 @@ bool is_number_byte(unsigned char c)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-int hex_digit(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -170,7 +162,7 @@ bool Reader::hex4(int* out)
     int result = 0;
     for (int i = 0; i < 4; ++i) {
         // The position passes each byte before it is judged, so a bad digit is reported after it.
-        int digit = hex_digit(static_cast<unsigned char>(text[pos++]));
+        int digit = sdlfe::hex_digit(text[pos++]);
         if (digit < 0)
             return fail("a bad \\u");
         result = result * 16 + digit;

@@ -1,5 +1,7 @@
 #include "datafolder/data_folder.h"
 
+#include "common/ascii.h"
+
 #include <fstream>
 
 #include "common/utf8.h"
@@ -52,10 +54,7 @@ bool is_not_data(const std::string& name)
         return true;
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".log") == 0)
         return true;
-    std::string lower = name;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    std::string lower = sdlfe::lower_ascii(name);
     return lower == ".ds_store" || lower == "thumbs.db" || lower == "desktop.ini";
 }
 

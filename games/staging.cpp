@@ -1,5 +1,7 @@
 #include "games/staging.h"
 
+#include "common/ascii.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +21,7 @@ bool ends_in_zip(const std::string& zip, std::string& name)
 {
     std::size_t cut = zip.find_last_of("/\\");
     name = cut == std::string::npos ? zip : zip.substr(cut + 1);
-    std::string lower = name;
-    for (char& byte : lower)
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<char>(byte - 'A' + 'a');
+    std::string lower = sdlfe::lower_ascii(name);
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0;
 }
 

@@ -1,5 +1,7 @@
 #include "kit/flat_json.h"
 
+#include "common/ascii.h"
+
 #include <limits>
 
 #include "common/json.h"
@@ -21,16 +23,6 @@ bool is_scalar_byte(char byte)
            byte == '+' || byte == '-' || byte == '.';
 }
 
-int hex_digit(char byte)
-{
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -211,7 +203,7 @@ bool FlatJson::read_hex4(std::uint32_t& out)
     if (text.size() - pos < 4)
         return false;
     for (int i = 0; i < 4; ++i) {
-        int digit = hex_digit(text[pos++]);
+        int digit = sdlfe::hex_digit(text[pos++]);
         if (digit < 0)
             return false;
         out = out * 16 + static_cast<std::uint32_t>(digit);

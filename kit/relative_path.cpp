@@ -1,18 +1,10 @@
 #include "kit/relative_path.h"
 
+#include "common/ascii.h"
+
 namespace qxkit {
 
-namespace {
-
-std::string lower_ascii(std::string text)
-{
-    for (char& byte : text)
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<char>(byte - 'A' + 'a');
-    return text;
-}
-
-} // namespace
+using sdlfe::lower_ascii;
 
 std::string clean_relative_path(const std::string& text)
 {

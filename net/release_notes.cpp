@@ -1,5 +1,7 @@
 #include "net/release_notes.h"
 
+#include "common/ascii.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -38,13 +40,6 @@ std::size_t indent_of(const std::string& line)
     return n == std::string::npos ? line.size() : n;
 }
 
-std::string lower_ascii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool is_alnum_ascii(char c)
 {
@@ -122,7 +117,7 @@ std::vector<Block> note_blocks(const std::string& body)
             if (skip_level > 0 && level > skip_level)
                 continue;
             std::size_t title_start = stripped.find_first_not_of("# ");
-            std::string title = lower_ascii(title_start == std::string::npos ? "" : stripped.substr(title_start));
+            std::string title = sdlfe::lower_ascii(title_start == std::string::npos ? "" : stripped.substr(title_start));
             if (title.rfind("download", 0) == 0 || title.rfind("before you install", 0) == 0) {
                 skip_level = level;
             } else {
@@ -195,7 +190,7 @@ std::vector<NoteItem> notes_items(const std::string& body)
     for (const Block& block : note_blocks(body)) {
         if (block.kind != NoteKind::heading &&
             (block.text.find("SHA256SUMS") != std::string::npos ||
-             lower_ascii(block.text).find("**reporting a bug") != std::string::npos))
+             sdlfe::lower_ascii(block.text).find("**reporting a bug") != std::string::npos))
             continue;
         std::vector<std::string> lines = note_lines(block.text);
         if (lines.empty() || lines[0].empty())

@@ -1,5 +1,7 @@
 #include "net/signature.h"
 
+#include "common/ascii.h"
+
 #include <cstdint>
 #include <sodium.h>
 
@@ -9,16 +11,6 @@ namespace {
 
 constexpr std::size_t max_signature_text = 4096;
 
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes exactly 2 × size digits, first byte first; false at the first non-digit.
 bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
@@ -26,8 +18,8 @@ bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
     if (digits.size() != size * 2)
         return false;
     for (std::size_t i = 0; i < size; ++i) {
-        int high = hex_value(digits[2 * i]);
-        int low = hex_value(digits[2 * i + 1]);
+        int high = sdlfe::hex_digit(digits[2 * i]);
+        int low = sdlfe::hex_digit(digits[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         out[i] = static_cast<unsigned char>(high * 16 + low);

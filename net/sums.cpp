@@ -1,17 +1,14 @@
 #include "net/sums.h"
 
+#include "common/ascii.h"
+
 namespace upgrades::update {
 
 namespace {
 
 bool is_hex_digit(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-char lower_ascii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return sdlfe::hex_digit(c) >= 0;
 }
 
 } // namespace
@@ -32,7 +29,7 @@ std::string sums_digest(const std::string& sums, const std::string& file_name)
             std::string digest = line.substr(0, 64);
             bool hex = true;
             for (char& c : digest) {
-                c = lower_ascii(c);
+                c = sdlfe::lower_ascii(c);
                 hex = hex && is_hex_digit(c);
             }
             std::string name = line.substr(65);

@@ -1,5 +1,7 @@
 #include "selfupdate/launcher_folder.h"
 
+#include "common/ascii.h"
+
 #include <SDL3/SDL_filesystem.h>
 #include <filesystem>
 
@@ -13,14 +15,6 @@ namespace fs = std::filesystem;
 namespace sdlfe::own {
 
 namespace {
-
-std::string lower_ascii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string leftover_list_path(const std::string& folder)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/portable_mode.h"
+#include "catalog/catalog_cache.h"
 #include "catalog/kept_entries.h"
 #include "catalog/run_games.h"
 #include "tests/catalog/catalog_cache_fixture.h"
@@ -283,6 +285,27 @@ TEST_F(CatalogCache, TheCatalogInUseIsLogged) {
               "fl3: launcher: catalog: homes: (none)\n"
               "fl3: launcher: catalog: asked at file:///x/games.json\n"
               "fl3: launcher: catalog: g names an original download\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST(CatalogFolder, lies_under_the_write_folder_or_beside_a_portable_program) {
+    sdlfe::CatalogCache cache;
+    cache.root = "/home/player/data";
+    EXPECT_EQ(sdlfe::catalog_folder(cache), "/home/player/data/catalog");
+    cache.root.clear();
+    EXPECT_EQ(sdlfe::catalog_folder(cache), "");
+
+    sdlfe::PortableMode portable;
+    portable.requested = portable.active = true;
+    portable.user_data = "/opt/launcher/user-data";
+    sdlfe::set_portable_mode(portable);
+    EXPECT_EQ(sdlfe::catalog_folder(cache), "/opt/launcher/user-data/catalog");
+    cache.root = "/home/player/data";
+    EXPECT_EQ(sdlfe::catalog_folder(cache), "/opt/launcher/user-data/catalog");
+    sdlfe::set_portable_mode(sdlfe::PortableMode{});
 }
 
 } // namespace

@@ -155,6 +155,8 @@ TEST(ReplacedFiles, a_portable_copy_also_loses_its_marked_staging_folder)
     fl3test::write_file(launcher / ".launcher-update-old.txt", "a.dll.update-old\n");
     fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", launcher.string());
     // The download folders of this run lie in a temporary folder of the test's own.
+    const char* outer = std::getenv("TMPDIR");
+    const std::string outer_tmpdir = outer != nullptr ? outer : "";
     setenv("TMPDIR", dir.str().c_str(), 1);
     testing::internal::CaptureStdout();
     sdlfe::own::clean_update_leftovers();
@@ -168,5 +170,8 @@ TEST(ReplacedFiles, a_portable_copy_also_loses_its_marked_staging_folder)
     fl3test::write_file(launcher / ".launcher-update" / "mine.txt", "the player's");
     sdlfe::own::clean_update_leftovers();
     EXPECT_TRUE(fs::exists(launcher / ".launcher-update" / "mine.txt"));
-    unsetenv("TMPDIR");
+    if (outer != nullptr)
+        setenv("TMPDIR", outer_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
