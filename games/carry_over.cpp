@@ -1,0 +1,266 @@
+#include "games/carry_over.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+#include "common/sha256.h"
+#include "games/aside_copy.h"
+#include "games/folder_names.h"
+#include "games/game_folder.h"
+#include "games/game_key.h"
+#include "games/recovery.h"
+#include "games/staging.h"
+#include "games/swap_names.h"
+#include "games/to_path.h"
+#include "games/whole_file.h"
+#include "kit/folder_copy.h"
+#include "kit/relative_path.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+
+using DigestMap = std::map<std::string, std::string>;
+
+// The digests a faithful copy of `from` must show: the folder copy follows links to files and
+// folders and writes what they lead to as real files, so the original is walked the same way
+// (links followed, at most 16 levels deep, a link back into its own ancestry not walked twice).
+void walk_as_copied(const fs::path& folder, const std::string& prefix, int depth, std::vector<fs::path>& walking,
+                    DigestMap& digests)
+{
+    if (depth > 16)
+        return;
+    std::error_code ec;
+    fs::path real = fs::canonical(folder, ec);
+    if (ec || std::find(walking.begin(), walking.end(), real) != walking.end())
+        return;
+    walking.push_back(real);
+    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::string relative = prefix.empty() ? name : prefix + "/" + name;
+        std::error_code kind;
+        if (fs::is_directory(it->path(), kind)) {
+            walk_as_copied(it->path(), relative, depth + 1, walking, digests);
+        } else if (fs::is_regular_file(it->path(), kind) && !qxkit::clean_relative_path(relative).empty()) {
+            digests[relative] = sdlfe::sha256_file(it->path());
+        }
+    }
+    walking.pop_back();
+}
+
+DigestMap digests_as_copied(const fs::path& from)
+{
+    std::error_code ec;
+    if (!fs::is_directory(from, ec))
+        return DigestMap{{"", sdlfe::sha256_file(from)}};
+    DigestMap digests;
+    std::vector<fs::path> walking;
+    walk_as_copied(from, "", 0, walking, digests);
+    return digests;
+}
+
+bool copy_one_file(const fs::path& from, const fs::path& to, std::string& error)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = qxkit::fileops::error_text(errno);
+        return false;
+    }
+    struct stat info {};
+    unsigned mode = fstat(in, &info) == 0 ? static_cast<unsigned>(info.st_mode & 0777) : 0644u;
+    qxkit::fileops::Writer writer;
+    bool ok = writer.open(text_of(to), error, mode);
+    std::vector<char> buffer(1 << 20);
+    while (ok) {
+        ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = qxkit::fileops::error_text(errno);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else {
+            ok = writer.write(buffer.data(), static_cast<std::size_t>(got), error);
+        }
+    }
+    ::close(in);
+    return ok && writer.close(error);
+}
+
+} // namespace
+
+DigestMap hash_tree(const fs::path& root)
+{
+    DigestMap digests;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(root, ec))) {
+        digests[""] = sdlfe::sha256_file(root);
+        return digests;
+    }
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_symlink(kind) || kind)
+            continue;
+        if (it->is_regular_file(kind))
+            digests[fs::relative(it->path(), root, kind).generic_string()] = sdlfe::sha256_file(it->path());
+    }
+    return digests;
+}
+
+bool copy_checked(const fs::path& from, const fs::path& to, std::string& error)
+{
+    fs::path part = to.parent_path() / (to.filename().string() + ".part");
+    std::string ignored;
+    (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+
+    // A link is copied as what it leads to, as the folder copy does inside a folder.
+    std::error_code ec;
+    if (fs::is_directory(from, ec)) {
+        qxkit::CopyResult copied = qxkit::copy_folder(text_of(from), text_of(part), {}, {});
+        if (!copied.ok) {
+            error = copied.no_space ? "there is not room for it" : copied.error;
+            return false;
+        }
+    } else if (!copy_one_file(from, part, error)) {
+        (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+        return false;
+    }
+
+    if (digests_as_copied(from) != hash_tree(part)) {
+        (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+        error = "the copy did not match the original";
+        return false;
+    }
+    if (!qxkit::fileops::rename(text_of(part), text_of(to), error)) {
+        (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+        return false;
+    }
+    return true;
+}
+
+bool recover_games_folder_copy(const std::string& games_folder, upgrades::update::Game game, std::string& error)
+{
+    std::string key = game_key(game);
+    fs::path base = to_path(games_folder);
+    fs::path copy = base / key;
+    fs::path aside = base / names::aside_of(key);
+
+    finish_marked_aside(aside);
+
+    std::error_code ec;
+    bool aside_is_folder = fs::is_directory(fs::symlink_status(aside, ec)) && !ec;
+    if (nothing_at(copy) && aside_is_folder && installed_here(aside, game)) {
+        std::string failure;
+        if (!qxkit::fileops::rename(text_of(aside), text_of(copy), failure)) {
+            error = "the installed copy waits in " + text_of(aside) + " and could not be put back (" + failure +
+                    "): close the game and try again";
+            return false;
+        }
+        std::printf("fl3: launcher: games: %s: the installed copy put back from %s\n", key.c_str(),
+                    text_of(aside).c_str());
+    }
+
+    // A copy aside while the game's folder holds a copy again is a leftover of a finished
+    // carry-over: the player's files were carried before it moved aside.
+    if (aside_is_folder && installed_here(copy, game) && installed_here(aside, game)) {
+        std::string failure;
+        (void)remove_folder_mark_last(aside, names::install_record, failure);
+    }
+
+    // A marker left in the copy by a stop right after it was put in place would make the copy
+    // look like a folder being deleted once it is moved aside: it must go before anything moves.
+    fs::path stray = copy / names::staging_marker;
+    if (installed_here(copy, game) && !nothing_at(stray)) {
+        std::string failure;
+        if (!qxkit::fileops::remove(text_of(stray), failure)) {
+            error = text_of(stray) + " could not be removed (" + failure + ")";
+            return false;
+        }
+    }
+
+    if (fs::is_directory(fs::symlink_status(copy, ec)) && !ec)
+        recover_swap(copy, game);
+    return true;
+}
+
+bool carry_over(const std::string& games_folder, upgrades::update::Game game, const fs::path& staging,
+                std::string& error)
+{
+    std::string key = game_key(game);
+    fs::path base = to_path(games_folder);
+    fs::path copy = base / key;
+    fs::path aside = base / names::aside_of(key);
+
+    if (!recover_games_folder_copy(games_folder, game, error))
+        return false;
+    if (!clear_leftover(aside, names::install_record, error))
+        return false;
+
+    bool existed = !nothing_at(copy);
+    if (existed) {
+        std::error_code ec;
+        bool real_folder = fs::is_directory(fs::symlink_status(copy, ec)) && !ec;
+        if (!real_folder || !fs::exists(copy / names::install_record, ec)) {
+            error = text_of(copy) + " is not a game the launcher installed: move it and try again";
+            return false;
+        }
+        std::vector<fs::path> own;
+        copy_top_names(own, copy, staging);
+        for (const fs::path& name : own) {
+            if (!nothing_at(staging / name)) {
+                error = "the new copy holds " + name.string() + ", which the installed one keeps as its own: nothing was changed";
+                return false;
+            }
+            std::string reason;
+            if (!copy_checked(copy / name, staging / name, reason)) {
+                error = "its " + name.string() + " could not be carried over (" + reason + "): nothing was changed";
+                return false;
+            }
+            std::printf("fl3: launcher: games: %s: %s carried into the new copy and checked\n", key.c_str(),
+                        text_of(copy / name).c_str());
+        }
+        std::string failure;
+        if (!qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
+            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+            return false;
+        }
+    }
+
+    std::string failure;
+    if (!qxkit::fileops::rename(text_of(staging), text_of(copy), failure)) {
+        std::string suffix;
+        if (existed) {
+            std::string back;
+            if (qxkit::fileops::rename(text_of(aside), text_of(copy), back))
+                suffix = "; the installed one is kept";
+            else
+                suffix = "; the installed one waits in " + text_of(aside) + " and comes back at the next try";
+        }
+        error = "the new copy could not be put in place (" + failure + ")" + suffix;
+        return false;
+    }
+
+    std::string ignored;
+    (void)qxkit::fileops::remove(text_of(copy / names::staging_marker), ignored);
+    if (existed) {
+        // Marked first, so that a stop while deleting leaves a folder that is finished, not put
+        // back. Unmarked, it keeps its record whole and the next carry-over clears it.
+        if (write_text_file(aside / names::staging_marker, ""))
+            (void)remove_marked_folder(aside);
+    }
+    return true;
+}
+
+} // namespace sdlfe::games

@@ -1,0 +1,34 @@
+// Putting a new copy into the games folder (<games folder>/<key>) after carrying the player's own
+// files over from the installed copy, each copied through a ".part" name and checked digest by
+// digest before anything of the installed copy moves. Runs on the install job's thread.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "catalog/run_games.h"
+
+namespace sdlfe::games {
+
+// Relative path ('/' between parts) -> SHA-256 of every regular file under the root (the root
+// itself under the empty key when it is a file). Links are neither entered nor hashed.
+std::map<std::string, std::string> hash_tree(const std::filesystem::path& root);
+
+// Copies a file or folder to `to` (which must not exist) through "<to>.part", compares the copy
+// with its original, then renames it into place.
+[[nodiscard]] bool copy_checked(const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::string& error);
+
+// True when the new copy staged in `staging` is in <games folder>/<key>.
+[[nodiscard]] bool carry_over(const std::string& games_folder, upgrades::update::Game game,
+                              const std::filesystem::path& staging, std::string& error);
+
+// Resolves what a stopped carry-over, removal or retirement left of the game in the games folder:
+// a copy moved aside while its place is empty comes back, a marked aside folder being deleted is
+// finished, a stray marker in the copy is dropped, and a stopped removal inside the copy is put
+// back. False with the reason when a copy aside could not come back (nothing may replace it then).
+[[nodiscard]] bool recover_games_folder_copy(const std::string& games_folder, upgrades::update::Game game,
+                                             std::string& error);
+
+} // namespace sdlfe::games

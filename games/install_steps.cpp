@@ -1,0 +1,59 @@
+#include "games/install_steps.h"
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "app/portable_mode.h"
+#include "games/folder_names.h"
+#include "games/swap_names.h"
+#include "games/to_path.h"
+#include "games/whole_file.h"
+#include "kit/file_list.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+const char* const portable_note = "portable.txt";
+}
+
+void settle_portable_note(const std::string& program, const fs::path& target)
+{
+    bool keep = portable_mode().active;
+    std::error_code ec;
+    if (fs::exists(target / portable_note, ec)) {
+        keep = false;
+        std::vector<qxkit::SumLine> lines;
+        if (qxkit::read_sums(read_whole_file(target / names::file_list), &lines)) {
+            for (const qxkit::SumLine& line : lines)
+                keep = keep || line.path == portable_note;
+        }
+    }
+    if (!keep) {
+        std::string ignored;
+        (void)qxkit::fileops::remove(text_of(to_path(program).parent_path() / portable_note), ignored);
+    }
+}
+
+void write_file_list(const fs::path& staging)
+{
+    if (!nothing_at(staging / names::file_list))
+        return;
+    std::string error;
+    if (!qxkit::write_manifest(text_of(staging), {{names::staging_marker, ""}}, {}, &error, nullptr))
+        std::printf("fl3: launcher: games: no file list written: %s\n", error.c_str());
+}
+
+void remove_folder_if_empty(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) {
+        std::string ignored;
+        (void)qxkit::fileops::remove(text_of(folder), ignored);
+    }
+}
+
+} // namespace sdlfe::games

@@ -1,0 +1,145 @@
+#include "games/swap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "games/folder_names.h"
+#include "games/game_folder.h"
+#include "games/game_key.h"
+#include "games/swap_aside.h"
+#include "games/swap_names.h"
+#include "games/to_path.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+
+struct Swap {
+    fs::path folder;
+    fs::path part;
+    std::string key;
+    std::vector<fs::path> moved_in;
+
+    // The new entries go back into the staging folder; then the installed copy comes back.
+    void roll_back()
+    {
+        std::string ignored;
+        for (const fs::path& name : moved_in)
+            (void)qxkit::fileops::rename(text_of(folder / name), text_of(part / name), ignored);
+        std::string reason;
+        if (!put_back_aside(folder, reason))
+            std::printf("fl3: launcher: games: %s: the installed copy in %s could not all be put back yet (%s)\n",
+                        key.c_str(), text_of(folder).c_str(), reason.c_str());
+    }
+};
+
+bool contains(const std::vector<fs::path>& list, const fs::path& name)
+{
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+} // namespace
+
+bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& error)
+{
+    Swap swap{folder, folder / names::part_folder, game_key(game), {}};
+    fs::path old = folder / names::old_folder;
+    fs::path sub = folder / swap.key;
+
+    // A ".rebuild-old" with entries may hold what is left of an installed copy: refuse before
+    // anything moves rather than delete it.
+    if (!check_aside_folder(folder, error))
+        return false;
+
+    if (installed_here(sub, game) && !installed_here(folder, game)) {
+        fs::path older = folder / names::older_folder;
+        if (!nothing_at(older)) {
+            error = text_of(older) + " is in the way";
+            return false;
+        }
+        std::string failure;
+        if (!qxkit::fileops::rename(text_of(sub), text_of(older), failure)) {
+            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+            return false;
+        }
+    }
+
+    if (!make_aside_folder(folder, error))
+        return false;
+
+    std::vector<fs::path> own;
+    if (installed_here(folder, game))
+        copy_top_names(own, folder, swap.part);
+
+    for (const fs::path& name : own) {
+        if (!is_kept_name(name) && !nothing_at(swap.part / name)) {
+            swap.roll_back();
+            error = "the new copy holds " + name.string() + ", which the installed one keeps as its own: nothing was changed";
+            return false;
+        }
+    }
+
+    for (const fs::path& name : swap_entries(folder)) {
+        if (contains(own, name))
+            continue;
+        std::string failure;
+        if (!qxkit::fileops::rename(text_of(folder / name), text_of(old / name), failure)) {
+            swap.roll_back();
+            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+            return false;
+        }
+    }
+
+    // The new copy's record arrives last: until it is there the folder counts as a stopped swap.
+    std::vector<fs::path> incoming = swap_entries(swap.part);
+    if (!incoming.empty() && incoming.front() == names::install_record)
+        std::rotate(incoming.begin(), incoming.begin() + 1, incoming.end());
+
+    {
+        std::error_code ec;
+        for (fs::directory_iterator it(swap.part, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            fs::path name = it->path().filename();
+            if (is_kept_name(name)) {
+                swap.roll_back();
+                error = "the new copy holds " + name.string() + ", which stays with the game's folder (no release ships it)";
+                return false;
+            }
+        }
+    }
+
+    std::vector<fs::path> journal;
+    for (const fs::path& name : incoming) {
+        if (name != names::install_record)
+            journal.push_back(name);
+    }
+    std::string failure;
+    if (!write_moving_in(folder, journal, failure)) {
+        swap.roll_back();
+        error = text_of(folder) + " could not be written to";
+        return false;
+    }
+
+    for (const fs::path& name : incoming) {
+        if (!qxkit::fileops::rename(text_of(swap.part / name), text_of(folder / name), failure)) {
+            swap.roll_back();
+            error = "the new copy could not be put in place (" + failure + "); the installed one is kept";
+            return false;
+        }
+        swap.moved_in.push_back(name);
+    }
+
+    (void)remove_marked_folder(swap.part);
+
+    fs::path gone = folder / names::gone_folder;
+    if (qxkit::fileops::rename(text_of(old), text_of(gone), failure))
+        (void)remove_marked_folder(gone);
+    else
+        (void)remove_marked_folder(old);
+    return true;
+}
+
+} // namespace sdlfe::games

@@ -1,0 +1,178 @@
+#include "games/swap_names.h"
+
+#include <array>
+#include <set>
+#include <string_view>
+#include <system_error>
+
+#include "games/folder_names.h"
+#include "games/staging.h"
+#include "games/to_path.h"
+#include "games/whole_file.h"
+#include "kit/file_list.h"
+#include "platform/file_ops.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::games {
+
+namespace {
+
+bool is_kit_note(std::string_view name)
+{
+    return name.size() >= 6 && name.starts_with("qxkit-") && name.ends_with(".txt");
+}
+
+// Names listed in the folder's own order; a folder that cannot be listed has none.
+std::vector<fs::path> list_names(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec))
+        found.push_back(it->path().filename());
+    return found;
+}
+
+bool exists_following_links(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+// Nothing there with links followed, or a state that cannot be read.
+bool missing_following_links(const fs::path& path)
+{
+    std::error_code ec;
+    bool there = fs::exists(path, ec);
+    return ec || !there;
+}
+
+} // namespace
+
+bool is_kept_name(const fs::path& name)
+{
+    static const std::array<std::string_view, 11> kept = {
+        "install", "music", "video", names::user_data, names::game_folder_record, names::games_index,
+        names::part_folder, names::old_folder, names::gone_folder, names::older_folder, ".DS_Store"};
+    std::string text = name.string();
+    for (std::string_view one : kept) {
+        if (text == one)
+            return true;
+    }
+    return text.size() >= 6 && text.starts_with("qxkit-") && name.extension() == ".txt";
+}
+
+std::vector<fs::path> swap_entries(const fs::path& folder)
+{
+    std::vector<fs::path> entries;
+    if (exists_following_links(folder / names::install_record))
+        entries.emplace_back(names::install_record);
+    for (const fs::path& name : list_names(folder)) {
+        std::string text = name.string();
+        if (text == names::install_record || text == names::staging_marker || text == names::moving_in_journal ||
+            text == names::moving_in_journal_part || is_kept_name(name))
+            continue;
+        entries.push_back(name);
+    }
+    return entries;
+}
+
+void copy_top_names(std::vector<fs::path>& list, const fs::path& d, const fs::path& n)
+{
+    std::vector<qxkit::SumLine> lines;
+    bool usable = qxkit::read_sums(read_whole_file(d / names::file_list), &lines) && !lines.empty();
+    std::set<std::string> listed;
+    for (const qxkit::SumLine& line : lines)
+        listed.insert(line.path.substr(0, line.path.find('/')));
+
+    for (const fs::path& name : list_names(d)) {
+        std::string text = name.string();
+        if (text == names::install_record || text == names::game_folder_record || text == names::games_index ||
+            text == names::file_list || text == ".DS_Store" || text == names::staging_marker || is_kit_note(text))
+            continue;
+        if (text == "install" || text == "music" || text == "video") {
+            list.push_back(name);
+            continue;
+        }
+        if (usable) {
+            if (listed.count(text) == 0)
+                list.push_back(name);
+        } else if (missing_following_links(n / name)) {
+            list.push_back(name);
+        }
+    }
+}
+
+bool remove_marked_folder(const fs::path& folder)
+{
+    std::string ignored;
+    return remove_marked_folder(folder, ignored);
+}
+
+bool remove_marked_folder(const fs::path& folder, std::string& error)
+{
+    return remove_folder_mark_last(folder, names::staging_marker, error);
+}
+
+bool remove_folder_mark_last(const fs::path& folder, const std::string& last, std::string& error)
+{
+    bool emptied = true;
+    std::string first_error;
+    for (const fs::path& name : list_names(folder)) {
+        if (name == last)
+            continue;
+        fs::path entry = folder / name;
+        std::string failure;
+        bool removed = qxkit::fileops::remove_tree(text_of(entry), failure);
+        if (!nothing_at(entry)) {
+            emptied = false;
+            if (first_error.empty())
+                first_error = removed || failure.empty() ? "something stayed in " + text_of(entry) : failure;
+        }
+    }
+    if (!emptied) {
+        error = first_error;
+        return false;
+    }
+    std::string failure;
+    (void)qxkit::fileops::remove(text_of(folder / last), failure);
+    if (qxkit::fileops::remove(text_of(folder), failure) || nothing_at(folder))
+        return true;
+    error = failure;
+    return false;
+}
+
+bool clear_leftover(const fs::path& folder, const std::string& marker, std::string& error)
+{
+    std::error_code ec;
+    bool real_folder = fs::is_directory(fs::symlink_status(folder, ec)) && !ec;
+    if (real_folder && fs::exists(folder / marker, ec) && !ec) {
+        std::string failure;
+        if (remove_folder_mark_last(folder, marker, failure))
+            return true;
+        error = "an earlier try's " + text_of(folder) + " could not be removed (" + failure + ")";
+        return false;
+    }
+    return clear_marked_folder(folder, marker, error);
+}
+
+void drop_empty_folder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec)) || ec)
+        return;
+    if (!fs::is_empty(folder, ec) || ec)
+        return;
+    std::string ignored;
+    (void)qxkit::fileops::remove(text_of(folder), ignored);
+}
+
+bool nothing_at(const fs::path& path)
+{
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    return ec || !fs::exists(status);
+}
+
+} // namespace sdlfe::games

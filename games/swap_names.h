@@ -1,0 +1,47 @@
+// The name rules that the swap, the recovery, the carry-over, the retiring of an older copy and
+// the removal share: the names a game folder keeps, the entries a swap moves, the names an
+// installed copy keeps as its own, and the emptying of a folder the launcher marked.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sdlfe::games {
+
+// Names that a swap or a removal never moves and that a new copy must not bring.
+bool is_kept_name(const std::filesystem::path& name);
+
+// The top-level names a swap moves: "rebuild-game.txt" first when it exists, then every other
+// entry in listing order but the markers, the swap journal and the kept names.
+std::vector<std::filesystem::path> swap_entries(const std::filesystem::path& folder);
+
+// The top-level names of D that belong to the player or the folder rather than to the installed
+// release; N stands in for the file list when D has none.
+void copy_top_names(std::vector<std::filesystem::path>& list, const std::filesystem::path& d,
+                    const std::filesystem::path& n);
+
+// Deletes every entry but the marker ".rebuild-staging", then, only when all of them went, the
+// marker and the folder. True when the folder is gone.
+bool remove_marked_folder(const std::filesystem::path& folder);
+
+// The same with the first failure's system text, for callers that report it.
+[[nodiscard]] bool remove_marked_folder(const std::filesystem::path& folder, std::string& error);
+
+// Deletes every entry but `last`, then, only when all of them went, `last` and the folder, so that
+// a folder whose deletion stopped still carries the mark it is recognised by.
+[[nodiscard]] bool remove_folder_mark_last(const std::filesystem::path& folder, const std::string& last,
+                                           std::string& error);
+
+// Clears a leftover folder as `clear_marked_folder` does, with its mark deleted last.
+[[nodiscard]] bool clear_leftover(const std::filesystem::path& folder, const std::string& marker,
+                                  std::string& error);
+
+// Removes a folder the launcher left empty (a stop between deleting a marker and the folder, or
+// between making a folder and marking it). Only a real, empty folder goes; anything else stays.
+void drop_empty_folder(const std::filesystem::path& folder);
+
+// True when nothing is at the path (links not followed); an unreadable state counts as nothing.
+bool nothing_at(const std::filesystem::path& path);
+
+} // namespace sdlfe::games

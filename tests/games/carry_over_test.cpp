@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "games/carry_over.h"
+#include "games/copy_fixture.h"
+#include "games/crash_loop.h"
+#include "games/staging.h"
+#include "games/swap_names.h"
+#include "platform/file_ops.h"
+#include "support/folder_tree.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace fl3test;
+using sdlfe::games::carry_over;
+using sdlfe::games::copy_checked;
+using sdlfe::games::hash_tree;
+
+namespace {
+
+// In the games folder the player's files are the names the copy's file list does not reach.
+FolderTree carried_files()
+{
+    return {{"install", "folder"}, {"install/orig.dat", "file:original"}, {"saves", "folder"},
+            {"saves/slot1", "file:slot one"}, {"user-data", "folder"}, {"user-data/save.dat", "file:my save"}};
+}
+
+struct GamesFolder {
+    TempDir dir;
+    fs::path games = dir / "games";
+    fs::path copy = games / "fl3";
+    fs::path staging = games / ".incoming";
+    FolderTree before = joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({old_copy(), carried_files()}))});
+    FolderTree after = joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({new_copy(), carried_files()}))});
+
+    void make(const FolderTree& tree) const
+    {
+        fs::remove_all(games);
+        make_folder_tree(games, tree);
+    }
+    void stage(const FolderTree& incoming = new_copy()) const { make_folder_tree(staging, staged(incoming)); }
+    bool carry(std::string& error) const { return carry_over(games.string(), fl3, staging, error); }
+};
+
+} // namespace
+
+TEST(CarryOver, FirstInstallMovesTheStagingFolderIntoPlace)
+{
+    GamesFolder f;
+    f.make({{"rebuild-games.txt", "file:# games\n"}});
+    f.stage();
+    std::string error;
+    ASSERT_TRUE(f.carry(error)) << error;
+    EXPECT_EQ(folder_tree(f.games), joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", new_copy())}));
+}
+
+TEST(CarryOver, UpdateCarriesThePlayersFilesAndLogsEach)
+{
+    GamesFolder f;
+    f.make(f.before);
+    f.stage();
+    std::string error;
+    testing::internal::CaptureStdout();
+    bool ok = f.carry(error);
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
+    for (const char* name : {"install", "saves", "user-data"})
+        EXPECT_NE(log.find("fl3: launcher: games: fl3: " + (f.copy / name).string() + " carried into the new copy and checked"),
+                  std::string::npos)
+            << log;
+}
+
+TEST(CarryOver, WithoutAFileListOnlyNamesTheNewCopyLacksAreCarried)
+{
+    GamesFolder f;
+    f.make(joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(false), {{"saves/slot1", "file:s"}}}))}));
+    f.stage();
+    std::string error;
+    ASSERT_TRUE(f.carry(error)) << error;
+    // "old-only.txt" and "saves" are not in the new copy, so they count as the player's.
+    EXPECT_EQ(folder_tree(f.copy), joined({new_copy(), {{"old-only.txt", "file:old"}, {"saves", "folder"}, {"saves/slot1", "file:s"}}}));
+}
+
+TEST(CarryOver, RefusalsLeaveTheInstalledCopyWhole)
+{
+    struct Row {
+        const char* label;
+        FolderTree games;
+        FolderTree incoming;
+        std::string error; // "@" stands for the games folder
+    };
+    const FolderTree index = {{"rebuild-games.txt", "file:"}};
+    const Row rows[] = {
+        {"the new copy ships music", joined({index, under("fl3", joined({old_copy(), {{"music/a.ogg", "file:m"}}}))}),
+         joined({new_copy(), {{"music/b.ogg", "file:n"}}}),
+         "the new copy holds music, which the installed one keeps as its own: nothing was changed"},
+        {"the game folder is no launcher copy", joined({index, {{"fl3/x", "file:"}}}), new_copy(),
+         "@/fl3 is not a game the launcher installed: move it and try again"},
+        {"a leftover aside folder that is not the launcher's", joined({index, under("fl3", old_copy()), {{".fl3.old/x", "file:"}}}),
+         new_copy(), "@/.fl3.old is in the way and is not the launcher's: move it and try again"},
+    };
+    for (const Row& row : rows) {
+        GamesFolder f;
+        f.make(row.games);
+        f.stage(row.incoming);
+        FolderTree held = folder_tree(f.games);
+        std::string error;
+        EXPECT_FALSE(f.carry(error)) << row.label;
+        std::string expected = row.error;
+        if (expected[0] == '@')
+            expected = f.games.string() + expected.substr(1);
+        EXPECT_EQ(error, expected) << row.label;
+        FolderTree now = folder_tree(f.games);
+        // Only the staging folder may have changed: it is the caller's to clear.
+        for (auto* tree : {&held, &now})
+            for (auto it = tree->begin(); it != tree->end();)
+                it = it->first.starts_with(".incoming") ? tree->erase(it) : std::next(it);
+        EXPECT_EQ(now, held) << row.label;
+    }
+}
+
+TEST(CarryOver, AnInstalledCopyThatIsALinkIsRefused)
+{
+    GamesFolder f;
+    f.make({{"rebuild-games.txt", "file:"}});
+    make_folder_tree(f.dir / "elsewhere", old_copy());
+    fs::create_directory_symlink(f.dir / "elsewhere", f.copy);
+    f.stage();
+    std::string error;
+    EXPECT_FALSE(f.carry(error));
+    EXPECT_EQ(error, f.copy.string() + " is not a game the launcher installed: move it and try again");
+}
+
+TEST(CarryOver, LeftoverAsideCopyIsClearedWhenTheGameIsInPlace)
+{
+    GamesFolder f;
+    f.make(joined({f.before, under(".fl3.old", old_copy())}));
+    f.stage();
+    std::string error;
+    ASSERT_TRUE(f.carry(error)) << error;
+    EXPECT_EQ(folder_tree(f.games), f.after);
+}
+
+// A stop right after the installed copy was moved aside used to leave it for the next install to
+// delete. Now the next carry-over puts it back first and carries the player's files as usual.
+TEST(CarryOver, ACopyLeftAsideComesBack)
+{
+    GamesFolder f;
+    f.make(joined({{{"rebuild-games.txt", "file:# games\n"}}, under(".fl3.old", joined({old_copy(), carried_files()}))}));
+    f.stage();
+    std::string error;
+    ASSERT_TRUE(f.carry(error)) << error;
+    EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
+}
+
+TEST(CarryOver, AFailedRenameIntoPlaceBringsTheInstalledCopyBack)
+{
+    struct Row {
+        const char* label;
+        int last_good_rename; // renames after this one fail
+        const char* tail;
+    };
+    // Renames: three carried names (each ".part" into place), the copy aside, the staging folder in.
+    const Row rows[] = {
+        {"the copy comes back", 4, "; the installed one is kept"},
+        {"the copy cannot come back", 4, nullptr},
+    };
+    for (const Row& row : rows) {
+        GamesFolder f;
+        f.make(f.before);
+        f.stage();
+        FileOpsHookReset reset;
+        auto seen = std::make_shared<int>(0);
+        bool block_back = row.tail == nullptr;
+        qxkit::fileops::set_hook([seen, row, block_back](const qxkit::fileops::Call& call) {
+            if (call.op != qxkit::fileops::Op::rename)
+                return qxkit::fileops::Act{};
+            ++*seen;
+            bool fails = *seen == row.last_good_rename + 1 || (block_back && *seen > row.last_good_rename);
+            return fails ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES} : qxkit::fileops::Act{};
+        });
+        std::string error;
+        EXPECT_FALSE(f.carry(error)) << row.label;
+        qxkit::fileops::set_hook({});
+        std::string expected = "the new copy could not be put in place (Permission denied)";
+        expected += row.tail ? row.tail
+                             : "; the installed one waits in " + (f.games / ".fl3.old").string() +
+                                   " and comes back at the next try";
+        EXPECT_EQ(error, expected) << row.label;
+        // Either way the installed copy is whole: in place, or aside until the next carry-over.
+        std::string clear;
+        ASSERT_TRUE(sdlfe::games::clear_marked_folder(f.staging, ".rebuild-staging", clear)) << clear;
+        f.stage();
+        ASSERT_TRUE(f.carry(error)) << row.label << ": " << error;
+        EXPECT_EQ(folder_tree(f.games), f.after) << row.label;
+    }
+}
+
+// The folder copy writes what a link leads to as a real file; the check must expect that, or a
+// carried folder holding a link could never pass it.
+TEST(CarryOver, LinksInsideACarriedFolderPassTheCheck)
+{
+    GamesFolder f;
+    f.make(f.before);
+    make_folder_tree(f.dir / "outside", {{"shared.dat", "file:shared"}, {"more/x", "file:x"}});
+    fs::create_symlink(f.dir / "outside/shared.dat", f.copy / "saves/linked.dat");
+    fs::create_directory_symlink(f.dir / "outside/more", f.copy / "saves/more");
+    f.stage();
+    std::string error;
+    ASSERT_TRUE(f.carry(error)) << error;
+    EXPECT_EQ(read_file(f.copy / "saves/linked.dat"), "shared");
+    EXPECT_EQ(read_file(f.copy / "saves/more/x"), "x");
+}
+
+TEST(CarryOver, CopyCheckedOfOneFileAndOfATree)
+{
+    TempDir dir;
+    make_folder_tree(dir / "from", {{"a", "file:1"}, {"sub/b", "file:2"}});
+    std::string error;
+    ASSERT_TRUE(copy_checked(dir / "from/a", dir / "to-a", error)) << error;
+    EXPECT_EQ(hash_tree(dir / "to-a").size(), 1u);
+    EXPECT_EQ(hash_tree(dir / "to-a").begin()->first, "");
+    ASSERT_TRUE(copy_checked(dir / "from", dir / "to", error)) << error;
+    EXPECT_EQ(hash_tree(dir / "to"), hash_tree(dir / "from"));
+    EXPECT_FALSE(fs::exists(dir / "to.part"));
+    EXPECT_TRUE(hash_tree(dir / "missing").empty());
+}
+
+// A carry-over stopped at any file operation, then recovered as the next install does (the
+// recovery itself stopped anywhere and run again), leaves exactly the installed copy or the new
+// one with the player's files, no staging or aside folder; the next carry-over then succeeds.
+TEST(CarryOverCrash, EveryStopEndsInOneWholeCopy)
+{
+    GamesFolder f;
+    auto recover = [&] {
+        std::string error;
+        bool ok = sdlfe::games::recover_games_folder_copy(f.games.string(), fl3, error);
+        return sdlfe::games::clear_leftover(f.staging, ".rebuild-staging", error) && ok;
+    };
+    int calls = for_every_stop(
+        [&] {
+            f.make(f.before);
+            f.stage();
+        },
+        [&] {
+            std::string error;
+            return f.carry(error);
+        },
+        [&](int k) {
+            recover_at_every_stop(f.games, recover, [&](int j) {
+                FolderTree now = folder_tree(f.games);
+                ASSERT_TRUE(now == f.before || now == f.after)
+                    << "carry-over stopped at " << k << ", recovery at " << j << ":\n" << describe(now);
+            });
+            f.stage();
+            std::string error;
+            ASSERT_TRUE(f.carry(error)) << "the carry-over after the stop at " << k << ": " << error;
+            ASSERT_EQ(folder_tree(f.games), f.after) << "the carry-over after the stop at " << k;
+        });
+    EXPECT_GT(calls, 20);
+}

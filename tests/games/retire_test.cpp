@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "games/copy_fixture.h"
+#include "games/retire.h"
+#include "support/fake_game.h"
+#include "support/folder_tree.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace fl3test;
+using sdlfe::games::OlderCopy;
+using sdlfe::games::retire_older_copy;
+
+namespace {
+
+// A new copy in its own folder whose program is the fake game, and an older copy in an older games
+// folder.
+struct TwoCopies {
+    TempDir dir;
+    fs::path fresh = dir / "Ferrolance 3";
+    fs::path older_games = dir / "old-games";
+    fs::path older = older_games / "fl3";
+    std::vector<std::pair<std::string, std::string>> repointed;
+    std::optional<FakeGame> game;
+
+    explicit TwoCopies(const FolderTree& older_extra = {}, const FolderTree& new_extra = {})
+    {
+        make_folder_tree(fresh, joined({game_folder_records(), new_copy(), new_extra}));
+        game.emplace(fresh, "fl3.exe");
+        game->script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
+        make_folder_tree(older_games, joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(), older_extra}))}));
+    }
+    // The program's script lies beside it: keep it out of the comparisons.
+    FolderTree fresh_tree() const
+    {
+        FolderTree tree = folder_tree(fresh);
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.starts_with("fl3.exe") ? tree.erase(it) : std::next(it);
+        return tree;
+    }
+    OlderCopy retire(const std::string& older_text)
+    {
+        testing::internal::CaptureStdout();
+        OlderCopy result = retire_older_copy(fresh.string(), fl3, older_text,
+                                             [&](const std::string& from, const std::string& to) {
+                                                 repointed.emplace_back(from, to);
+                                             });
+        log = testing::internal::GetCapturedStdout();
+        return result;
+    }
+    std::string log;
+};
+
+} // namespace
+
+TEST(RetireOlderCopy, NothingToRetire)
+{
+    TwoCopies c;
+    EXPECT_EQ(c.retire("").message, "no older copy of the launcher's to remove");
+    EXPECT_EQ(c.retire((c.dir / "missing").string()).message, "no older copy of the launcher's to remove");
+    EXPECT_TRUE(c.game->runs().empty());
+}
+
+TEST(RetireOlderCopy, RemovesTheOlderCopyAndItsEmptiedGamesFolder)
+{
+    TwoCopies c;
+    OlderCopy result = c.retire(c.older.string());
+    EXPECT_TRUE(result.removed);
+    EXPECT_EQ(result.message, "the older copy at " + c.older.string() + " removed (the new one in " + c.fresh.string() +
+                                  " answered, its files ready)");
+    EXPECT_FALSE(fs::exists(c.older_games));
+    EXPECT_NE(c.log.find("fl3: launcher: games: the older games folder " + c.older_games.string() + ", empty now, removed"),
+              std::string::npos)
+        << c.log;
+    EXPECT_TRUE(c.repointed.empty());
+    EXPECT_EQ(c.game->runs().at(0).args, std::vector<std::string>{"--status"});
+}
+
+TEST(RetireOlderCopy, ThePlayersFilesAreCarriedAndCheckedFirst)
+{
+    TwoCopies c({{"install/orig.dat", "file:original"}, {"music/a.ogg", "file:same"}, {"saves/1", "file:s"}},
+                {{"music/a.ogg", "file:same"}});
+    write_file(c.older_games / "keep.txt", "the games folder holds more");
+    OlderCopy result = c.retire(c.older.string());
+    ASSERT_TRUE(result.removed) << result.message;
+    EXPECT_EQ(result.carried, (std::vector<std::string>{"install", "saves"}));
+    EXPECT_EQ(result.older_install, (c.older / "install").string());
+    EXPECT_EQ(result.new_install, (c.fresh / "install").string());
+    ASSERT_EQ(c.repointed.size(), 1u);
+    EXPECT_EQ(c.repointed[0], std::make_pair(result.older_install, result.new_install));
+    EXPECT_EQ(result.message, "the older copy at " + c.older.string() + " removed (the new one in " + c.fresh.string() +
+                                  " answered, its files ready; carried over and checked first: install, saves)");
+    EXPECT_EQ(read_file(c.fresh / "install/orig.dat"), "original");
+    EXPECT_EQ(read_file(c.fresh / "saves/1"), "s");
+    EXPECT_TRUE(fs::exists(c.older_games / "keep.txt"));
+    EXPECT_FALSE(fs::exists(c.older));
+    EXPECT_NE(c.log.find("fl3: launcher: games: fl3: " + (c.older / "install").string() + " copied into " + c.fresh.string() +
+                         " and checked"),
+              std::string::npos);
+}
+
+TEST(RetireOlderCopy, ReasonsToKeepTheOlderCopy)
+{
+    struct Row {
+        const char* label;
+        std::string status_script; // "" keeps the ready answer
+        FolderTree older_extra;
+        FolderTree new_extra;
+        std::string message_head; // followed by ": the older one at <older> stays" unless it ends in '!'
+    };
+    const Row rows[] = {
+        {"files incomplete",
+         "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"incomplete\"}}\n",
+         {}, {}, "the new copy's files are incomplete"},
+        {"another program", "[status]\nprint {\"kit\":1,\"game\":\"ferro1\",\"files\":{\"state\":\"ready\"}}\n", {}, {},
+         "the new copy's status names ferro1"},
+        {"no answer", "[status]\nexit 3\n", {}, {}, "the new copy did not answer its status (it exited 3: nothing printed)"},
+        {"a name both hold that differs", "", {{"music/a.ogg", "file:mine"}}, {{"music/a.ogg", "file:theirs"}}, "!"},
+    };
+    for (const Row& row : rows) {
+        TwoCopies c(row.older_extra, row.new_extra);
+        if (!row.status_script.empty())
+            c.game->script(row.status_script);
+        FolderTree before = folder_tree(c.older_games);
+        OlderCopy result = c.retire(c.older.string());
+        EXPECT_FALSE(result.removed) << row.label;
+        std::string expected = row.message_head == "!"
+                                   ? (c.fresh / "music").string() + " is there already and differs from the older copy's: "
+                                                                    "the older copy at " + c.older.string() + " stays, with its music"
+                                   : row.message_head + ": the older one at " + c.older.string() + " stays";
+        EXPECT_EQ(result.message, expected) << row.label;
+        EXPECT_EQ(folder_tree(c.older_games), before) << row.label;
+    }
+}
+
+TEST(RetireOlderCopy, AnOlderCopyTheSwapMovedAside)
+{
+    TwoCopies c;
+    make_folder_tree(c.fresh / ".rebuild-older", old_copy());
+    OlderCopy result = c.retire((c.fresh / "fl3").string());
+    ASSERT_TRUE(result.removed) << result.message;
+    EXPECT_EQ(result.message, "the older copy at " + (c.fresh / ".rebuild-older").string() + " removed (the new one in " +
+                                  c.fresh.string() + " answered, its files ready)");
+    EXPECT_FALSE(fs::exists(c.fresh / ".rebuild-older"));
+    EXPECT_FALSE(fs::exists(c.fresh / "..rebuild-older.old"));
+    EXPECT_TRUE(fs::exists(c.fresh / "rebuild-game.txt"));
+}
+
+TEST(RetireOlderCopy, LeftoverAsideFolders)
+{
+    TwoCopies ours;
+    make_folder_tree(ours.older_games / ".fl3.old", old_copy());
+    EXPECT_TRUE(ours.retire(ours.older.string()).removed);
+    EXPECT_FALSE(fs::exists(ours.older_games / ".fl3.old"));
+
+    TwoCopies theirs;
+    make_folder_tree(theirs.older_games / ".fl3.old", {{"x", "file:"}});
+    OlderCopy result = theirs.retire(theirs.older.string());
+    EXPECT_FALSE(result.removed);
+    EXPECT_EQ(result.message, (theirs.older_games / ".fl3.old").string() +
+                                  " is in the way and is not the launcher's: move it and try again: the older copy at " +
+                                  theirs.older.string() + " stays");
+    EXPECT_TRUE(fs::exists(theirs.older / "rebuild-game.txt"));
+}
+
+// An older folder that is the new copy's folder, holds it or lies inside it would take the new copy
+// (or part of it) along: refused before anything moves.
+TEST(RetireOlderCopy, AnOlderFolderOverlappingTheNewOneIsRefused)
+{
+    TwoCopies c;
+    make_folder_tree(c.fresh / "data/fl3", old_copy());
+    FolderTree before = c.fresh_tree();
+    struct Row {
+        const char* label;
+        fs::path fresh;
+        fs::path older;
+    };
+    const Row rows[] = {
+        {"the same folder", c.fresh, c.fresh},
+        {"the same folder by another path", c.fresh, c.fresh / "data" / ".."},
+        {"inside the new copy", c.fresh, c.fresh / "data/fl3"},
+        {"holding the new copy", c.fresh / "data/fl3", c.fresh},
+    };
+    for (const Row& row : rows) {
+        testing::internal::CaptureStdout();
+        OlderCopy result = retire_older_copy(row.fresh.string(), fl3, row.older.string(), {});
+        testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(result.removed) << row.label;
+        EXPECT_NE(result.message.find(" is, holds or lies in the new one's folder "), std::string::npos)
+            << row.label << ": " << result.message;
+        EXPECT_EQ(c.fresh_tree(), before) << row.label;
+    }
+}
+
+TEST(RetireOlderCopy, AGameWithoutAKnownIdentityMustNotAnswerAsFerro3)
+{
+    TempDir dir;
+    const auto ewkrm = upgrades::update::Game::ewkrm;
+    fs::path fresh = dir / "new";
+    fs::path older = dir / "old/ewkrm";
+    for (const fs::path& folder : {fresh, older}) {
+        make_folder_tree(folder, {{"rebuild-game.txt", "file:game=ewkrm\n"}});
+    }
+    FakeGame game(fresh, "ewkrm.exe");
+    game.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"files\":{\"state\":\"ready\"}}\n");
+    testing::internal::CaptureStdout();
+    OlderCopy result = retire_older_copy(fresh.string(), ewkrm, older.string(), {});
+    EXPECT_EQ(result.message, "the new copy's status names ferro3: the older one at " + older.string() + " stays");
+    game.script("[status]\nprint {\"kit\":1,\"game\":\"kindling-remake\",\"files\":{\"state\":\"ready\"}}\n");
+    result = retire_older_copy(fresh.string(), ewkrm, older.string(), {});
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(result.removed) << result.message;
+}
