@@ -1,7 +1,11 @@
 #include "kit/file_list.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "common/sha256.h"
 #include "kit/folder_paths.h"
@@ -50,6 +54,66 @@ bool collect(const std::string& folder, std::vector<std::string>& paths, std::st
     return true;
 }
 
+// Hashes the listed files ahead of the ordered pass on a few threads. The list is a second read of
+// a whole game right after unpacking, and hashing is what it costs; the ordered pass still sees
+// each file's digest in turn, so progress and cancelling work file by file as before.
+class DigestsAhead {
+public:
+    DigestsAhead(const std::string& folder, const std::vector<std::string>& paths)
+        : folder(folder), paths(paths), digests(paths.size()), ready(paths.size(), 0)
+    {
+        unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(paths.size(), 1)));
+        for (unsigned i = 0; i < count; ++i)
+            workers.emplace_back([this] { work(); });
+    }
+
+    ~DigestsAhead()
+    {
+        stop = true;
+        for (std::thread& worker : workers)
+            worker.join();
+    }
+
+    DigestsAhead(const DigestsAhead&) = delete;
+    DigestsAhead& operator=(const DigestsAhead&) = delete;
+
+    // The digest of paths[i] (empty when the file could not be read), once it is done.
+    std::string take(std::size_t i)
+    {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return ready[i] != 0; });
+        return std::move(digests[i]);
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::size_t i = next++;
+            if (i >= paths.size() || stop)
+                return;
+            std::string digest = sdlfe::sha256_file((fs::path(folder) / paths[i]).string());
+            {
+                std::lock_guard lock(mutex);
+                digests[i] = std::move(digest);
+                ready[i] = 1;
+            }
+            done.notify_all();
+        }
+    }
+
+    const std::string& folder;
+    const std::vector<std::string>& paths;
+    std::vector<std::string> digests;
+    std::vector<char> ready;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> workers;
+};
+
 } // namespace
 
 bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rules, const ListProgress& progress,
@@ -66,12 +130,16 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rule
     std::string text;
     int hashed = 0;
     const int total = static_cast<int>(paths.size());
-    for (const std::string& relative : paths) {
-        const std::string full = (fs::path(folder) / relative).string();
+    DigestsAhead ahead(folder, paths);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& relative = paths[i];
         std::string digest;
+        bool taken = false;
         auto digest_once = [&] {
-            if (digest.empty())
-                digest = sdlfe::sha256_file(full);
+            if (!taken) {
+                digest = ahead.take(i);
+                taken = true;
+            }
             return digest;
         };
         const std::string name = relative.substr(relative.find_last_of('/') + 1);
