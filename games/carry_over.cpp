@@ -205,7 +205,7 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
 
     if (!recover_games_folder_copy(games_folder, game, error))
         return false;
-    if (!clear_leftover(aside, names::install_record, error))
+    if (!clear_marked_folder(aside, names::install_record, error))
         return false;
 
     bool existed = !nothing_at(copy);

@@ -67,7 +67,7 @@ FileCheck check_picked_zip(const std::string& zip)
 void fail_file_install(const fs::path& staging, Done& done, Done& result, const std::string& text)
 {
     std::string ignored;
-    (void)clear_leftover(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, names::staging_marker, ignored);
     done.text = text;
     result = done;
 }
@@ -90,7 +90,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     }
     fs::path games = to_path(games_folder);
     fs::path staging = games / names::incoming_folder;
-    if (!clear_leftover(staging, names::staging_marker, reason)) {
+    if (!clear_marked_folder(staging, names::staging_marker, reason)) {
         done.text = "Nothing was installed: " + reason + ".";
         return done;
     }
@@ -163,7 +163,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
             }
             if (!swap_in(folder, game, reason)) {
                 std::string ignored;
-                (void)clear_leftover(part, names::staging_marker, ignored);
+                (void)clear_marked_folder(part, names::staging_marker, ignored);
                 return fail(reason);
             }
             in_recorded = true;
@@ -173,7 +173,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
         return fail(reason);
 
     std::string ignored;
-    (void)clear_leftover(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, names::staging_marker, ignored);
     done.ok = true;
     done.program = program_path(in_recorded ? recorded : installed_files_folder(games_folder, game), game);
     done.text = name + (version == "unknown" ? "" : " " + upgrades::update::tag_version(version)) + " is installed from " +

@@ -48,7 +48,7 @@ void drop_file(const std::string& file)
 void clear_staging(const fs::path& staging)
 {
     std::string ignored;
-    (void)clear_leftover(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, names::staging_marker, ignored);
 }
 
 Done failed(Done done, const std::string& reason)
@@ -122,7 +122,7 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
 
     fs::path staging = base / (own_folder ? names::part_folder : names::incoming_folder);
     fs::path target = own_folder ? base : base / game_key(game);
-    if (!clear_leftover(staging, names::staging_marker, reason)) {
+    if (!clear_marked_folder(staging, names::staging_marker, reason)) {
         drop_file(zip);
         return failed(done, reason);
     }

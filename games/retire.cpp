@@ -13,6 +13,7 @@
 #include "games/game_key.h"
 #include "games/program_file.h"
 #include "games/status_query.h"
+#include "games/staging.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "kit/relative_path.h"
@@ -138,7 +139,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
 
     fs::path aside = older.parent_path() / names::aside_of(older.filename().string());
     finish_marked_aside(aside);
-    if (!clear_leftover(aside, names::install_record, error)) {
+    if (!clear_marked_folder(aside, names::install_record, error)) {
         result.message = error + older_stays;
         return result;
     }

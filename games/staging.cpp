@@ -1,5 +1,7 @@
 #include "games/staging.h"
 
+#include "games/swap_names.h"
+
 #include "common/ascii.h"
 
 #include <cstdint>
@@ -133,8 +135,10 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
         error = folder.string() + " is in the way and is not the launcher's: move it and try again";
         return false;
     }
+    // The mark goes last, so a clearing that stops half-way leaves a folder that is still known
+    // to be the launcher's and is cleared by the next try.
     std::string cause;
-    if (qxkit::fileops::remove_tree(folder.string(), cause))
+    if (remove_folder_mark_last(folder, marker, cause))
         return true;
     error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";
     return false;

@@ -143,19 +143,6 @@ bool remove_folder_mark_last(const fs::path& folder, const std::string& last, st
     return false;
 }
 
-bool clear_leftover(const fs::path& folder, const std::string& marker, std::string& error)
-{
-    std::error_code ec;
-    bool real_folder = fs::is_directory(fs::symlink_status(folder, ec)) && !ec;
-    if (real_folder && fs::exists(folder / marker, ec) && !ec) {
-        std::string failure;
-        if (remove_folder_mark_last(folder, marker, failure))
-            return true;
-        error = "an earlier try's " + text_of(folder) + " could not be removed (" + failure + ")";
-        return false;
-    }
-    return clear_marked_folder(folder, marker, error);
-}
 
 void drop_empty_folder(const fs::path& folder)
 {

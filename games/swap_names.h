@@ -33,10 +33,6 @@ bool remove_marked_folder(const std::filesystem::path& folder);
 [[nodiscard]] bool remove_folder_mark_last(const std::filesystem::path& folder, const std::string& last,
                                            std::string& error);
 
-// Clears a leftover folder as `clear_marked_folder` does, with its mark deleted last.
-[[nodiscard]] bool clear_leftover(const std::filesystem::path& folder, const std::string& marker,
-                                  std::string& error);
-
 // Removes a folder the launcher left empty (a stop between deleting a marker and the folder, or
 // between making a folder and marking it). Only a real, empty folder goes; anything else stays.
 void drop_empty_folder(const std::filesystem::path& folder);

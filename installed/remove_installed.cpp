@@ -14,6 +14,7 @@
 #include "games/install_record.h"
 #include "games/recovery.h"
 #include "games/swap_aside.h"
+#include "games/staging.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "games/whole_file.h"
@@ -115,7 +116,7 @@ bool remove_sub_folder(const std::string& folder, upgrades::update::Game game, s
         reason = text_of(copy) + " is not a game the launcher installed";
         return false;
     }
-    if (!clear_leftover(aside, names::install_record, reason))
+    if (!clear_marked_folder(aside, names::install_record, reason))
         return false;
 
     // The player's files stay: the names the copy does not own, and every name a game folder

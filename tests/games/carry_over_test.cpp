@@ -240,7 +240,7 @@ TEST(CarryOverCrash, EveryStopEndsInOneWholeCopy)
     auto recover = [&] {
         std::string error;
         bool ok = sdlfe::games::recover_games_folder_copy(f.games.string(), fl3, error);
-        return sdlfe::games::clear_leftover(f.staging, ".rebuild-staging", error) && ok;
+        return sdlfe::games::clear_marked_folder(f.staging, ".rebuild-staging", error) && ok;
     };
     int calls = for_every_stop(
         [&] {

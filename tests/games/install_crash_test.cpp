@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "games/staging.h"
 #include "games/carry_over.h"
 #include "games/copy_fixture.h"
 #include "games/crash_loop.h"
@@ -52,7 +53,7 @@ bool recover(const fs::path& root, bool own_folder)
         sdlfe::games::recover_swap(root / "own", fl3);
     else
         ok = sdlfe::games::recover_games_folder_copy((root / "games").string(), fl3, error);
-    (void)sdlfe::games::clear_leftover(root / "games/.incoming", ".rebuild-staging", error);
+    (void)sdlfe::games::clear_marked_folder(root / "games/.incoming", ".rebuild-staging", error);
     return ok;
 }
 

@@ -383,3 +383,29 @@ TEST(StagingFolder, unpack_into_clears_a_leftover_first)
     EXPECT_FALSE(sdlfe::games::unpack_zip_into(zip, (dir / "mine").string(), error));
     EXPECT_EQ(fl3test::read_file(dir / "mine/file"), "x");
 }
+
+TEST(StagingFolder, a_clearing_stopped_at_any_step_leaves_it_marked_or_gone)
+{
+    fl3test::TempDir dir;
+    const fs::path incoming = dir / ".incoming";
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        fl3test::write_file(incoming / ".rebuild-staging", "");
+        fl3test::write_file(incoming / "a/b/file", "x");
+        fl3test::write_file(incoming / "z.bin", "y");
+        fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
+            std::string error;
+            return clear_marked_folder(incoming, ".rebuild-staging", error);
+        });
+        if (fs::exists(incoming))
+            EXPECT_TRUE(fs::exists(incoming / ".rebuild-staging") || fs::is_empty(incoming))
+                << "a half-cleared folder lost its mark";
+        std::string error;
+        EXPECT_TRUE(clear_marked_folder(incoming, ".rebuild-staging", error)) << error;
+        EXPECT_FALSE(fs::exists(incoming));
+        if (end != fl3test::ChildEnd::stopped) {
+            EXPECT_EQ(end, fl3test::ChildEnd::finished);
+            break;
+        }
+    }
+}
