@@ -20,7 +20,8 @@ struct CatalogCache {
     std::function<std::string(const std::string& key)> game_folder;
 };
 
-// The folder "catalog" under the root; empty when the root is empty.
+// The folder "catalog" under the root, or beside the program of a portable copy; empty when the
+// root is empty and the copy is not portable.
 std::string catalog_folder(const CatalogCache& cache);
 // "kept" in the catalog folder: the kept entries.
 std::string kept_folder(const CatalogCache& cache);

@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog_cache.h"
+#include "catalog/catalog_choice.h"
 #include "common/settings.h"
+#include "common/version.h"
+#include "games/games_folder.h"
 #include "launcher/assets_folder.h"
+#include "launcher/game_presence.h"
 
 namespace sdlfe {
 
@@ -27,6 +32,15 @@ LauncherChoice run_launcher(const LauncherOptions& options)
     for (const std::string& line : read_launcher_settings(assets, options.write_dir))
         std::printf("fl3: launcher: %s\n", line.c_str());
     LauncherRun run = settle_launcher_run(options);
+    const std::string default_games = games::default_games_folder(run.options.hidden);
+
+    CatalogCache cache;
+    cache.root = run.options.write_dir;
+    cache.version = launcher_version;
+    cache.assets = assets_folder();
+    cache.game_folder = game_presence_for(run.options.write_dir, default_games);
+    // The catalog is settled before anything else of the run reads the game table.
+    choose_catalog(cache, run.check_run);
     return LauncherChoice();
 }
 

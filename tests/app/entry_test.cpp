@@ -35,6 +35,27 @@ std::vector<std::string> files_under(const fs::path& folder)
     return files;
 }
 
+// What the launcher wrote without the lines of the catalog choice, whose own tests read them.
+std::string without_catalog_lines(const std::string& text)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.rfind("fl3: launcher: catalog: ", 0) != 0 && line.rfind("fl3: launcher: sources: ", 0) != 0)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+std::string launch_log(const fs::path& write_dir)
+{
+    return without_catalog_lines(fl3test::read_file(write_dir / "fl3launcher.log"));
+}
+
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -51,7 +72,7 @@ std::string logged_run(const LauncherSandbox& box, std::vector<std::string> args
     args.insert(args.begin(), {"--write-dir", write_dir_of(box).string()});
     Ran ran = box.run(args);
     EXPECT_EQ(ran.exit_code, 0) << ran.err;
-    return fl3test::read_file(write_dir_of(box) / "fl3launcher.log");
+    return launch_log(write_dir_of(box));
 }
 
 } // namespace
@@ -121,7 +142,10 @@ TEST(Entry, a_plain_start_logs_into_the_central_games_data_folder)
     EXPECT_EQ(ran.out, "") << "the log file takes standard output";
     EXPECT_EQ(ran.err, "");
     const fs::path write_dir = box.preference_folder("Ferrolance 3");
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + no_game_line);
+    EXPECT_TRUE(contains(fl3test::read_file(write_dir / "fl3launcher.log"),
+                         "fl3: launcher: catalog: the built-in one (revision "))
+        << "the run chooses its catalog before anything reads the game table";
     EXPECT_TRUE(fs::is_directory(box.preference_folder("Jackal's Fen"))) << "the expansion's folder is resolved too";
     EXPECT_FALSE(fs::exists(write_dir / "fl3launcher.old.log"));
 }
@@ -177,8 +201,8 @@ TEST(Entry, with_a_terminal_the_lines_show_there_and_in_the_log)
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     Ran ran = box.run({"--write-dir", write_dir.string()}, true);
     EXPECT_EQ(ran.exit_code, 0);
-    EXPECT_EQ(ran.out, start_line(write_dir) + no_game_line);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(without_catalog_lines(ran.out), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + no_game_line);
     EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.old.log"), "the old run\n");
 }
 
@@ -187,7 +211,7 @@ TEST(Entry, the_given_write_folder_loses_its_trailing_slashes)
     LauncherSandbox box;
     const fs::path write_dir = box.root() / "given";
     ASSERT_EQ(box.run({"--write-dir", write_dir.string() + "///"}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + no_game_line);
 
     // "--write-dir" last on the line names no folder: the usual one is chosen.
     ASSERT_EQ(box.run({"--write-dir"}).exit_code, 0);
@@ -202,8 +226,8 @@ TEST(Entry, a_screenshot_run_writes_no_log_and_installs_no_crash_handler)
     box.env["FL3_CRASH_TEST"] = "abort";
     Ran ran = box.run({"--write-dir", write_dir.string(), "--launcher-shot"});
     EXPECT_EQ(ran.exit_code, 0) << "the crash test needs the handlers";
-    EXPECT_EQ(ran.out, start_line(write_dir) + no_game_line);
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"), "the old run\n");
+    EXPECT_EQ(without_catalog_lines(ran.out), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(launch_log(write_dir), "the old run\n");
     EXPECT_FALSE(fs::exists(write_dir / "fl3launcher.old.log"));
 }
 
@@ -226,7 +250,7 @@ TEST(Entry, the_crash_test_ends_with_70_and_leaves_its_line_in_the_log)
             Ran ran = box.run({"--write-dir", write_dir.string(), extra});
             EXPECT_EQ(ran.exit_code, 70);
             EXPECT_FALSE(ran.timed_out);
-            std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+            std::string log = launch_log(write_dir);
             ASSERT_EQ(log.substr(0, start_line(write_dir).size()), start_line(write_dir));
             EXPECT_TRUE(std::regex_match(log.substr(start_line(write_dir).size()), std::regex(row.pattern))) << log;
         }
@@ -270,7 +294,7 @@ TEST(Entry, a_portable_copy_keeps_its_files_beside_its_program)
     fl3test::write_file(program / "portable.txt", "");
     ASSERT_EQ(box.run({}).exit_code, 0);
     const fs::path write_dir = program / "Ferrolance 3" / "user-data";
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(launch_log(write_dir),
               start_line(write_dir) + "fl3: launcher: portable: its own files in " + (program / "user-data").string() +
                   ", the games in " + program.string() + "\n" + no_game_line);
     EXPECT_FALSE(fs::exists(box.data_home() / "Ironmark")) << "no usual folder outside the copy";
@@ -285,7 +309,7 @@ TEST(Entry, a_portable_copy_that_cannot_be_used_says_why)
     fs::create_directory_symlink(box.root() / "real", program / "user-data");
     ASSERT_EQ(box.run({}).exit_code, 0);
     const fs::path write_dir = box.preference_folder("Ferrolance 3");
-    EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.log"),
+    EXPECT_EQ(launch_log(write_dir),
               start_line(write_dir) + "fl3: launcher: portable.txt is here, but " + (program / "user-data").string() +
                   " is a link, not a folder: the launcher's files are kept in " + write_dir.string() + " instead.\n" +
                   no_game_line);
@@ -300,7 +324,7 @@ TEST(Entry, the_data_folder_pointer_decides_the_write_folder)
     fl3test::write_file(moved / "fl3-data-folder.txt", "The Ferrolance 3 data folder. Leave this file here.\n");
     fl3test::write_file(moved / ".write-test", "the player's own");
     ASSERT_EQ(box.run({}).exit_code, 0);
-    EXPECT_EQ(fl3test::read_file(moved / "fl3launcher.log"), start_line(moved) + no_game_line);
+    EXPECT_EQ(launch_log(moved), start_line(moved) + no_game_line);
     EXPECT_EQ(fl3test::read_file(moved / ".write-test"), "the player's own") << "the write probe made its own file";
     EXPECT_FALSE(fs::exists(usual / "fl3launcher.log"));
 
@@ -326,7 +350,7 @@ TEST(Entry, the_first_start_moves_the_older_versions_data_in)
     EXPECT_EQ(ran.exit_code, 0);
     // The central game's folder is resolved before the log is open, the expansion's after.
     EXPECT_EQ(ran.out, "fl3: the family folder: " + older.string() + " moved to " + usual.string() + moved_line);
-    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"),
+    EXPECT_EQ(launch_log(usual),
               start_line(usual) + "fl3: the family folder: " + jf_older.string() + " moved to " + jf_usual.string() +
                   moved_line + no_game_line);
     EXPECT_EQ(fl3test::read_file(usual / "pilots" / "ace.pil"), "pilot");
@@ -340,7 +364,7 @@ TEST(Entry, the_first_start_moves_the_older_versions_data_in)
     // Later starts find only the pointers there.
     ran = box.run({});
     EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(fl3test::read_file(usual / "fl3launcher.log"), start_line(usual) + no_game_line);
+    EXPECT_EQ(launch_log(usual), start_line(usual) + no_game_line);
     EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});
 }
 
