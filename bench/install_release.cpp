@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "bench/folder_server.h"
 #include "bench/release_fixture.h"
 #include "common/sha256.h"
@@ -66,16 +67,6 @@ bool write_release(const std::string& path, int megabytes, int files)
     return ok;
 }
 
-std::string hex_of(const unsigned char* bytes, std::size_t size)
-{
-    std::string text;
-    char two[3];
-    for (std::size_t i = 0; i < size; ++i) {
-        std::snprintf(two, sizeof two, "%02x", bytes[i]);
-        text += two;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -113,10 +104,10 @@ int main(int argc, char** argv)
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(sums.data()), sums.size(), secret_key);
     std::ofstream(served / "SHA256SUMS", std::ios::binary) << sums;
-    std::ofstream(served / "SHA256SUMS.sig", std::ios::binary) << hex_of(signature, sizeof signature) << "\n";
+    std::ofstream(served / "SHA256SUMS.sig", std::ios::binary) << sdlfe::hex_text(signature, sizeof signature) << "\n";
     upgrades::update::Sources sources;
     sources.catalog = {"https://catalog.example.org/games.json"};
-    sources.keys = {hex_of(public_key, sizeof public_key)};
+    sources.keys = {sdlfe::hex_text(public_key, sizeof public_key)};
     upgrades::update::set_sources(sources);
     (void)qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", "1");
 

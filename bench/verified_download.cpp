@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_iostream.h>
-#include <SDL3/SDL_process.h>
-#include <SDL3/SDL_timer.h>
 #include <sodium.h>
 #include <unistd.h>
 
+#include "bench/folder_server.h"
+#include "common/ascii.h"
 #include "common/sha256.h"
 #include "net/sources.h"
 #include "net/trusted_sources.h"
@@ -32,16 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-std::string to_hex(const unsigned char* bytes, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
 
 void write_text(const fs::path& file, const std::string& text)
 {
@@ -49,46 +37,6 @@ void write_text(const fs::path& file, const std::string& text)
     out << text;
 }
 
-// The folder server as a child; it stops when it is killed at the end.
-struct Server {
-    SDL_Process* process = nullptr;
-    int port = 0;
-
-    bool start(const fs::path& folder)
-    {
-        const char* base = SDL_GetBasePath();
-        std::string program = std::string(base != nullptr ? base : "./") + "../tests/http_serve_folder";
-        std::string root = folder.string();
-        const char* args[] = {program.c_str(), root.c_str(), nullptr};
-        process = SDL_CreateProcess(args, true);
-        if (process == nullptr) {
-            std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), SDL_GetError());
-            return false;
-        }
-        std::string line;
-        const Uint64 deadline = SDL_GetTicks() + 5000;
-        while (line.find('\n') == std::string::npos && SDL_GetTicks() < deadline) {
-            char buffer[64];
-            std::size_t got = SDL_ReadIO(SDL_GetProcessOutput(process), buffer, sizeof buffer);
-            line.append(buffer, got);
-            if (got == 0)
-                SDL_Delay(10);
-        }
-        if (std::sscanf(line.c_str(), "port %d", &port) != 1) {
-            std::fprintf(stderr, "the server did not say its port\n");
-            return false;
-        }
-        return true;
-    }
-    ~Server()
-    {
-        if (process != nullptr) {
-            SDL_KillProcess(process, true);
-            SDL_WaitProcess(process, true, nullptr);
-            SDL_DestroyProcess(process);
-        }
-    }
-};
 
 } // namespace
 
@@ -129,17 +77,17 @@ int main(int argc, char** argv)
     crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(sums.data()), sums.size(),
                          secret_key);
     write_text(folder / "served" / "SHA256SUMS", sums);
-    write_text(folder / "served" / "SHA256SUMS.sig", to_hex(signature, sizeof signature) + "\n");
+    write_text(folder / "served" / "SHA256SUMS.sig", sdlfe::hex_text(signature, sizeof signature) + "\n");
     upgrades::update::Sources sources;
     sources.catalog = {"https://catalog.example.org/games.json"};
-    sources.keys = {to_hex(public_key, sizeof public_key)};
+    sources.keys = {sdlfe::hex_text(public_key, sizeof public_key)};
     upgrades::update::set_sources(sources);
     (void)qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", "1");
 
-    Server server;
+    bench::FolderServer server;
     if (!server.start(folder / "served"))
         return 1;
-    const std::string root = "http://127.0.0.1:" + std::to_string(server.port) + "/";
+    const std::string root = server.address();
     upgrades::update::Release release;
     release.tag = "v9.9.9";
     release.assets = {{file_name, root + file_name, size},

@@ -2,6 +2,7 @@
 // depend on the locale and leave every other byte as it is.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace sdlfe {
@@ -27,6 +28,19 @@ inline std::string lower_ascii(std::string text)
 {
     for (char& c : text)
         c = lower_ascii(c);
+    return text;
+}
+
+// Bytes as lower-case hexadecimal digits, two per byte.
+inline std::string hex_text(const unsigned char* bytes, std::size_t size)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
     return text;
 }
 

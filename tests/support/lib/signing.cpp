@@ -1,24 +1,11 @@
 #include "support/signing.h"
 
+#include "common/ascii.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 namespace fl3test {
-
-namespace {
-
-std::string to_hex(const unsigned char* bytes, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-} // namespace
 
 TestKey::TestKey(const std::string& name)
 {
@@ -29,7 +16,7 @@ TestKey::TestKey(const std::string& name)
                        nullptr, 0);
     unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_seed_keypair(public_key, secret, seed);
-    public_key_hex = to_hex(public_key, sizeof public_key);
+    public_key_hex = sdlfe::hex_text(public_key, sizeof public_key);
 }
 
 std::string TestKey::sign(const std::string& text) const
@@ -37,7 +24,7 @@ std::string TestKey::sign(const std::string& text) const
     unsigned char signature[crypto_sign_BYTES];
     crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                          secret);
-    return to_hex(signature, sizeof signature);
+    return sdlfe::hex_text(signature, sizeof signature);
 }
 
 } // namespace fl3test
