@@ -5,6 +5,7 @@
 
 #include "app/portable_mode.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -63,14 +64,14 @@ TEST(PortableMode, a_linked_or_unwritable_user_data_folder_is_explained)
 
 TEST(PortableMode, a_read_only_program_folder_cannot_be_portable)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     fl3test::TempDir dir;
     fl3test::write_file(dir / "portable.txt", "");
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    sdlfe::PortableMode mode = sdlfe::detect_portable_mode(dir.str());
+    const std::string seen = fl3test::as_unprivileged(dir.path(), [&] {
+        sdlfe::PortableMode mode = sdlfe::detect_portable_mode(dir.str());
+        return std::string(mode.requested ? "requested" : "not requested") + (mode.active ? ", active: " : ", not active: ") +
+               mode.problem;
+    });
     fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_TRUE(mode.requested);
-    EXPECT_FALSE(mode.active);
-    EXPECT_EQ(mode.problem, "this folder can't be written");
+    EXPECT_EQ(seen, "requested, not active: this folder can't be written");
 }

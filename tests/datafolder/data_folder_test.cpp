@@ -6,6 +6,7 @@
 #include "datafolder/data_folder.h"
 #include "datafolder/write_probe.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace qxkit::data_folder;
@@ -99,10 +100,8 @@ TEST(DataFolder, a_folder_that_cannot_be_written_is_refused_and_keeps_no_probe)
     fl3test::TempDir dir;
     fl3test::write_file(dir / marker_name, "");
     EXPECT_FALSE(qxkit::probe_write((dir / marker_name).string(), probe_name, "x")) << "no folder there";
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    std::string problem = check_folder(dir.str(), game());
+    std::string problem = fl3test::as_unprivileged(dir.path(), [&] { return check_folder(dir.str(), game()); });
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(problem, "Your Ferrolance 3 data folder cannot be written (read-only or full): " + dir.str());
     EXPECT_FALSE(fs::exists(dir / probe_name));

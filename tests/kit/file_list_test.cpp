@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/sha256.h"
 #include "kit/file_list.h"
 #include "platform/file_ops.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using qxkit::SumLine;
@@ -27,41 +26,6 @@ bool write_list(const fl3test::TempDir& dir, std::string* error, const std::vect
     return qxkit::write_manifest(dir.str() + "/game", rules, progress, error, canceled);
 }
 
-// Runs write_list as an ordinary user: when the test runs as root, in a child that gives up root
-// for "nobody" on a tree handed over to it. The error text comes back through a pipe.
-bool write_list_as_unprivileged(const fl3test::TempDir& dir, std::string* error)
-{
-    if (geteuid() != 0)
-        return write_list(dir, error);
-    const uid_t nobody = 65534;
-    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
-        (void)lchown(entry.path().c_str(), nobody, nobody);
-    (void)chown(dir.path().c_str(), nobody, nobody);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return true;
-    pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (setgid(nobody) != 0 || setuid(nobody) != 0)
-            _exit(2);
-        std::string text;
-        bool ok = write_list(dir, &text);
-        (void)!write(fds[1], text.data(), text.size());
-        _exit(ok ? 0 : 1);
-    }
-    close(fds[1]);
-    char buffer[512];
-    ssize_t got = 0;
-    error->clear();
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
-        error->append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    (void)chown(dir.path().c_str(), 0, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 
@@ -147,9 +111,11 @@ TEST(FileList, any_failure_keeps_the_earlier_list)
 
     // A file this user cannot read. Root reads anything, so then the list is made as another user.
     fs::permissions(dir / "game/b", fs::perms::none);
-    std::string unreadable_error;
-    EXPECT_FALSE(write_list_as_unprivileged(dir, &unreadable_error));
-    EXPECT_EQ(unreadable_error, "Could not read b");
+    const std::string unreadable = fl3test::as_unprivileged(dir.path(), [&] {
+        std::string text;
+        return write_list(dir, &text) ? std::string("written") : text;
+    });
+    EXPECT_EQ(unreadable, "Could not read b");
 
     EXPECT_FALSE(qxkit::write_manifest(dir.str() + "/missing", {}, {}, &error, nullptr));
     EXPECT_EQ(error.rfind("Could not list " + dir.str() + "/missing: ", 0), 0u) << error;

@@ -9,6 +9,7 @@
 #include "support/scoped_env.h"
 #include "selfupdate/startup_cleanup.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -115,15 +116,15 @@ TEST(ReplacedFiles, only_moved_aside_files_inside_the_launcher_folder_are_remove
 
 TEST(ReplacedFiles, a_file_that_cannot_be_removed_stays_listed)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     fl3test::TempDir dir;
     const fs::path launcher = dir / "launcher";
     fl3test::write_file(launcher / "held" / "a.dll.update-old", "old");
     fl3test::write_file(launcher / "b.dll.update-old", "old");
     fl3test::write_file(launcher / ".launcher-update-old.txt", "held/a.dll.update-old\nb.dll.update-old\n");
     fs::permissions(launcher / "held", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(sdlfe::own::remove_replaced_files(launcher.string()), 1u);
+    EXPECT_EQ(fl3test::as_unprivileged(dir.path(),
+                                       [&] { return std::to_string(sdlfe::own::remove_replaced_files(launcher.string())); }),
+              "1");
     fs::permissions(launcher / "held", fs::perms::owner_all);
     EXPECT_EQ(fl3test::read_file(launcher / ".launcher-update-old.txt"), "held/a.dll.update-old\n");
 }
