@@ -21,6 +21,7 @@
 
 #include "common/ascii.h"
 #include "bench/folder_server.h"
+#include "bench/signed_sums.h"
 #include "bench/release_fixture.h"
 #include "common/sha256.h"
 #include "games/install_release.h"
@@ -96,20 +97,7 @@ int main(int argc, char** argv)
         return 1;
     const std::uint64_t size = fs::file_size(served / file_name);
 
-    // A signing key made for this run only, trusted like the project's own.
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(public_key, secret_key);
-    const std::string sums = sdlfe::sha256_file((served / file_name).string()) + "  " + file_name + "\n";
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(sums.data()), sums.size(), secret_key);
-    std::ofstream(served / "SHA256SUMS", std::ios::binary) << sums;
-    std::ofstream(served / "SHA256SUMS.sig", std::ios::binary) << sdlfe::hex_text(signature, sizeof signature) << "\n";
-    upgrades::update::Sources sources;
-    sources.catalog = {"https://catalog.example.org/games.json"};
-    sources.keys = {sdlfe::hex_text(public_key, sizeof public_key)};
-    upgrades::update::set_sources(sources);
-    (void)qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", "1");
+    const std::string sums = bench::sign_and_trust(served, file_name, sdlfe::sha256_file((served / file_name).string()));
 
     bench::FolderServer server;
     if (!server.start(served))

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "bench/folder_server.h"
+#include "bench/signed_sums.h"
 #include "common/ascii.h"
 #include "common/sha256.h"
 #include "net/sources.h"
@@ -29,14 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-
-void write_text(const fs::path& file, const std::string& text)
-{
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
 
 } // namespace
 
@@ -68,21 +61,7 @@ int main(int argc, char** argv)
     const std::uint64_t size = static_cast<std::uint64_t>(mib) << 20;
     const std::string digest = sdlfe::sha256_file(served.string());
 
-    // A signing key made for this run only: the program trusts it like the project's own.
-    unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secret_key[crypto_sign_SECRETKEYBYTES];
-    crypto_sign_keypair(public_key, secret_key);
-    const std::string sums = digest + "  " + file_name + "\n";
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(sums.data()), sums.size(),
-                         secret_key);
-    write_text(folder / "served" / "SHA256SUMS", sums);
-    write_text(folder / "served" / "SHA256SUMS.sig", sdlfe::hex_text(signature, sizeof signature) + "\n");
-    upgrades::update::Sources sources;
-    sources.catalog = {"https://catalog.example.org/games.json"};
-    sources.keys = {sdlfe::hex_text(public_key, sizeof public_key)};
-    upgrades::update::set_sources(sources);
-    (void)qxkit::env::set("FL3_DOWNLOAD_LOCAL_HTTP", "1");
+    const std::string sums = bench::sign_and_trust(folder / "served", file_name, digest);
 
     bench::FolderServer server;
     if (!server.start(folder / "served"))
