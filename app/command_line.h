@@ -19,8 +19,8 @@ inline constexpr const char* usage_text =
 
 struct CommandLine {
     enum class End { run, version, usage };
-    End end = End::run;       // version: print it and end; usage: an argument that is no option
-    std::string bad_argument; // the argument that stopped the parse with usage
+    End end = End::run;        // version: print it and end; usage: an argument that is no option
+    std::string bad_argument;  // the argument that stopped the parse with usage
     bool windowed = false;     // "--windowed": only passed on to the games
     bool after_update = false; // "--after-update": only logged
     bool screenshot = false;   // "--launcher-shot", even without a file: no log, no crash handlers

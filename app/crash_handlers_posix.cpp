@@ -10,8 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <string>
 #include <signal.h>
+#include <string>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -166,7 +166,7 @@ void install_crash_handlers(const std::string& program_name, const std::string& 
 
     std::set_terminate(on_terminate);
 
-    stack_t stack {};
+    stack_t stack{};
     stack.ss_sp = alternate_stack;
     stack.ss_size = sizeof alternate_stack;
     sigaltstack(&stack, nullptr);

@@ -93,7 +93,8 @@ int launcher_main(int argc, char** argv)
     (void)qxkit::env::unset("QX_UPDATE_AVAILABLE");
 
     LauncherOptions options;
-    const CommandLine line = parse_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), options);
+    const CommandLine line =
+        parse_command_line(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), options);
     if (line.end == CommandLine::End::version) {
         std::printf("fl3launcher (Ferrolance 3 rebuild) %s\n", launcher_version);
         return 0;

@@ -22,19 +22,10 @@ bool hands_off_env()
     return !value.empty() && value != "0";
 }
 
-bool hands_off()
-{
-    return hands_off_flag().load();
-}
+bool hands_off() { return hands_off_flag().load(); }
 
-void set_hands_off()
-{
-    hands_off_flag().store(true);
-}
+void set_hands_off() { hands_off_flag().store(true); }
 
-bool live_check()
-{
-    return qxkit::env::get_or_empty("FL3_LIVE_CHECK") == "1";
-}
+bool live_check() { return qxkit::env::get_or_empty("FL3_LIVE_CHECK") == "1"; }
 
 } // namespace sdlfe

@@ -48,10 +48,7 @@ std::string log_move_note(const TryOutcome& outcome, const std::string& path)
            (outcome.tries == 1 ? " try" : " tries") + "): it is kept above, and this start's lines follow it";
 }
 
-bool has_console()
-{
-    return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO);
-}
+bool has_console() { return isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
 
 bool log_to_file(const std::string& dir, const std::string& name)
 {
@@ -73,8 +70,7 @@ bool log_to_file(const std::string& dir, const std::string& name)
     struct stat info {};
     TryOutcome moved = try_repeatedly(
         stat(log.c_str(), &info) == 0, tries,
-        [&](int) { return ::rename(log.c_str(), old_log.c_str()) == 0 ? 0 : errno; },
-        [] { usleep(50 * 1000); });
+        [&](int) { return ::rename(log.c_str(), old_log.c_str()) == 0 ? 0 : errno; }, [] { usleep(50 * 1000); });
 
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (moved.gave_up ? O_APPEND : O_TRUNC);
     int fd = ::open(log.c_str(), flags, 0644);

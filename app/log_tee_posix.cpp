@@ -50,10 +50,7 @@ void write_all(int fd, const char* data, std::size_t size)
 
 LogTee::LogTee() = default;
 
-LogTee::~LogTee()
-{
-    stop();
-}
+LogTee::~LogTee() { stop(); }
 
 void LogTee::copy_stream(State& state, Stream& stream)
 {

@@ -53,15 +53,9 @@ PortableMode detect_portable_mode(const std::string& program_folder)
     return mode;
 }
 
-void set_portable_mode(const PortableMode& mode)
-{
-    stored_mode() = mode;
-}
+void set_portable_mode(const PortableMode& mode) { stored_mode() = mode; }
 
-const PortableMode& portable_mode()
-{
-    return stored_mode();
-}
+const PortableMode& portable_mode() { return stored_mode(); }
 
 std::string portable_games_folder()
 {

@@ -12,10 +12,7 @@ namespace sdlfe {
 namespace {
 
 // A process that can still be signalled (even one of another user, which answers EPERM) lives.
-bool is_running(pid_t pid)
-{
-    return kill(pid, 0) == 0 || errno == EPERM;
-}
+bool is_running(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 } // namespace
 
@@ -36,8 +33,8 @@ RestartWait wait_for_process_end(const std::string& process_id)
     while (is_running(pid) && clock::now() - start < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     wait.text = "waited for its end";
-    wait.waited_ms = static_cast<unsigned long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count());
+    wait.waited_ms =
+        static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count());
     return wait;
 }
 

@@ -15,10 +15,8 @@ void apply_startup_config(const std::string& text, LauncherOptions& options)
         std::string LauncherOptions::*field;
         bool legacy; // an older program may have written it in the legacy code page
     } keys[] = {
-        {"install=", &LauncherOptions::install, true},
-        {"fl1_game=", &LauncherOptions::fl1_game, true},
-        {"jf_install=", &LauncherOptions::jf_install, true},
-        {"jf_notes=", &LauncherOptions::jf_notes, false},
+        {"install=", &LauncherOptions::install, true},       {"fl1_game=", &LauncherOptions::fl1_game, true},
+        {"jf_install=", &LauncherOptions::jf_install, true}, {"jf_notes=", &LauncherOptions::jf_notes, false},
         {"fl3_notes=", &LauncherOptions::fl3_notes, false},
     };
     for (std::string_view rest = text; !rest.empty();) {

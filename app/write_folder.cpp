@@ -37,7 +37,7 @@ bool ask_try_again(const std::string& problem)
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Try again"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Quit"},
     };
-    SDL_MessageBoxData box {};
+    SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_ERROR;
     box.title = box_title;
     box.message = problem.c_str();
@@ -54,10 +54,8 @@ namespace own {
 const qxkit::data_folder::Game& data_game()
 {
     static const qxkit::data_folder::Game game{
-        "Ferrolance 3",
-        {config_file_name},
-        !utf8_process(),
-        [](const std::string& text) { return from_old_code_page(text); },
+        "Ferrolance 3",  {config_file_name},
+        !utf8_process(), [](const std::string& text) { return from_old_code_page(text); },
         "fl3: ",
     };
     return game;

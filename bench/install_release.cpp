@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "common/ascii.h"
 #include "bench/folder_server.h"
-#include "bench/signed_sums.h"
 #include "bench/release_fixture.h"
+#include "bench/signed_sums.h"
+#include "common/ascii.h"
 #include "common/sha256.h"
 #include "games/install_release.h"
 #include "net/trusted_sources.h"
@@ -47,8 +47,9 @@ bool write_release(const std::string& path, int megabytes, int files)
     std::vector<std::uint32_t> words(each / 4 + 1);
     bool ok = true;
     for (int i = -1; i < files && ok; ++i) {
-        std::string name = i < 0 ? "Ferro3-9.9.9/fl3.exe" : "Ferro3-9.9.9/data/pack" + std::to_string(i / 100) + "/" +
-                                                               std::to_string(i) + ".pak";
+        std::string name = i < 0
+                               ? "Ferro3-9.9.9/fl3.exe"
+                               : "Ferro3-9.9.9/data/pack" + std::to_string(i / 100) + "/" + std::to_string(i) + ".pak";
         std::string program = std::string("FL3-PROGRAM") + "-VERSION:9.9.9" + std::string(1, '\0');
         for (auto& word : words)
             word = static_cast<std::uint32_t>(random());
@@ -67,7 +68,6 @@ bool write_release(const std::string& path, int megabytes, int files)
     archive_write_free(zip);
     return ok;
 }
-
 
 } // namespace
 
@@ -97,7 +97,8 @@ int main(int argc, char** argv)
         return 1;
     const std::uint64_t size = fs::file_size(served / file_name);
 
-    const std::string sums = bench::sign_and_trust(served, file_name, sdlfe::sha256_file((served / file_name).string()));
+    const std::string sums =
+        bench::sign_and_trust(served, file_name, sdlfe::sha256_file((served / file_name).string()));
 
     bench::FolderServer server;
     if (!server.start(served))
@@ -120,8 +121,8 @@ int main(int argc, char** argv)
     std::vector<bench::Contender> contenders = {
         {"sdlfe::games::install_release",
          [&] {
-             sdlfe::games::Done done = sdlfe::games::install_release(games.string(), upgrades::update::Game::fl3, release,
-                                                                     {}, nullptr, false);
+             sdlfe::games::Done done = sdlfe::games::install_release(games.string(), upgrades::update::Game::fl3,
+                                                                     release, {}, nullptr, false);
              if (!done.ok)
                  std::fprintf(stderr, "%s\n", done.text.c_str());
              return done.ok;

@@ -62,7 +62,8 @@ bool tool_exists(const std::string& name)
 int main(int argc, char** argv)
 {
     const long mib = argc > 1 ? std::atol(argv[1]) : 1024;
-    const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
+    const std::filesystem::path folder =
+        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
     const std::filesystem::path file = folder / ("bench-sha256-" + std::to_string(getpid()) + ".bin");
     if (mib <= 0) {
         std::fprintf(stderr, "usage: %s [size in MiB] [folder]\n", argv[0]);
@@ -95,8 +96,9 @@ int main(int argc, char** argv)
     if (tool_exists("openssl")) {
         contenders.push_back({"openssl dgst -sha256", [&] { return run_tool("openssl dgst -sha256 " + quoted); }});
         // The same OpenSSL told that the processor has no SHA instructions: its best code without them.
-        contenders.push_back({"openssl dgst -sha256 (no SHA instructions)",
-                              [&] { return run_tool("OPENSSL_ia32cap=':~0x20000000' openssl dgst -sha256 " + quoted); }});
+        contenders.push_back({"openssl dgst -sha256 (no SHA instructions)", [&] {
+                                  return run_tool("OPENSSL_ia32cap=':~0x20000000' openssl dgst -sha256 " + quoted);
+                              }});
     }
     if (tool_exists("sha256sum"))
         contenders.push_back({"sha256sum", [&] { return run_tool("sha256sum " + quoted); }});

@@ -17,7 +17,8 @@ namespace bench {
 
 // Writes "SHA256SUMS" and "SHA256SUMS.sig" beside the file in `served`, trusts the key and lets
 // the program use plain http on 127.0.0.1. Answers the text of "SHA256SUMS".
-inline std::string sign_and_trust(const std::filesystem::path& served, const std::string& file_name, const std::string& digest)
+inline std::string sign_and_trust(const std::filesystem::path& served, const std::string& file_name,
+                                  const std::string& digest)
 {
     unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
     unsigned char secret_key[crypto_sign_SECRETKEYBYTES];

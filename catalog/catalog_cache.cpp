@@ -4,10 +4,13 @@
 
 namespace sdlfe {
 
-std::string catalog_folder(const CatalogCache& cache) {
+std::string catalog_folder(const CatalogCache& cache)
+{
     // A portable copy keeps everything beside its program, its catalog included.
-    if (portable_mode().active) return portable_mode().user_data + "/catalog";
-    if (cache.root.empty()) return {};
+    if (portable_mode().active)
+        return portable_mode().user_data + "/catalog";
+    if (cache.root.empty())
+        return {};
     return cache.root + "/catalog";
 }
 

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "app/hands_off.h"
 #include "catalog/catalog_art.h"
 #include "catalog/catalog_fetch.h"
 #include "catalog/catalog_files.h"
 #include "catalog/catalog_in_use.h"
-#include "app/hands_off.h"
 #include "catalog/fetched_catalog.h"
-#include "catalog/key_list.h"
 #include "catalog/kept_entries.h"
+#include "catalog/key_list.h"
 #include "catalog/run_games.h"
 #include "games/whole_file.h"
 #include "net/trusted_sources.h"
@@ -21,7 +21,8 @@ namespace {
 
 bool is_set(const char* name) { return qxkit::env::get(name).has_value(); }
 
-void load_trusted_sources(const CatalogCache& cache, bool check_run) {
+void load_trusted_sources(const CatalogCache& cache, bool check_run)
+{
     std::string path;
     bool allow_file = false;
     if (check_run && is_set("FL3_SOURCES_FILE")) {
@@ -38,21 +39,24 @@ void load_trusted_sources(const CatalogCache& cache, bool check_run) {
     }
 }
 
-void take_key_list(const CatalogCache& cache) {
-    if (cache.root.empty()) return;
+void take_key_list(const CatalogCache& cache)
+{
+    if (cache.root.empty())
+        return;
     KeyList keys = read_key_list(read_whole_file(catalog_keys_file(cache)));
     upgrades::update::revoke_keys(keys.revoked);
     upgrades::update::add_next_keys(keys.next);
 }
 
-void fetch_at_start(const CatalogCache& cache) {
+void fetch_at_start(const CatalogCache& cache)
+{
     std::string start = qxkit::env::get_or_empty("FL3_CATALOG_START");
     if (start == "late" || start == "none") {
-        catalog_log(std::string("catalog: the start's fetch ") + (start == "late" ? "left to the launcher's own" : "not made") +
-                    " (FL3_CATALOG_START)");
+        catalog_log(std::string("catalog: the start's fetch ") +
+                    (start == "late" ? "left to the launcher's own" : "not made") + " (FL3_CATALOG_START)");
     } else if (live_check()) {
         catalog_log("catalog: a live check: the real addresses asked");
-        (void)fetch_catalog(cache, false);  // the cache is read next anyway
+        (void)fetch_catalog(cache, false); // the cache is read next anyway
     } else if (is_set("FL3_CATALOG_URL") || is_set("FL3_SOURCES_FILE")) {
         (void)fetch_catalog(cache, true);
     } else {
@@ -60,13 +64,16 @@ void fetch_at_start(const CatalogCache& cache) {
     }
 }
 
-void log_warnings(const std::vector<std::string>& warnings) {
-    for (const std::string& warning : warnings) catalog_log("catalog: the cache: left out: " + warning);
+void log_warnings(const std::vector<std::string>& warnings)
+{
+    for (const std::string& warning : warnings)
+        catalog_log("catalog: the cache: left out: " + warning);
 }
 
 } // namespace
 
-bool may_fetch_catalog(bool check_run, bool& local_only) {
+bool may_fetch_catalog(bool check_run, bool& local_only)
+{
     bool test_url = is_set("FL3_CATALOG_URL");
     local_only = false;
     if (!check_run) {
@@ -80,16 +87,19 @@ bool may_fetch_catalog(bool check_run, bool& local_only) {
     return live_check();
 }
 
-void choose_catalog(const CatalogCache& cache, bool check_run) {
+void choose_catalog(const CatalogCache& cache, bool check_run)
+{
     load_trusted_sources(cache, check_run);
     take_key_list(cache);
-    if (check_run) fetch_at_start(cache);
+    if (check_run)
+        fetch_at_start(cache);
 
     std::string cache_text;
     if (!cache.root.empty()) {
         bool not_signed = false;
         cache_text = read_cached_catalog(cache, &not_signed);
-        if (not_signed) catalog_log("catalog: the cache is not signed: not used");
+        if (not_signed)
+            catalog_log("catalog: the cache is not signed: not used");
     }
 
     const upgrades::update::Catalog& builtin = upgrades::update::builtin_catalog();
@@ -102,8 +112,8 @@ void choose_catalog(const CatalogCache& cache, bool check_run) {
     } else if (!check_catalog_text(cache_text, cache.version, "the cache", cached)) {
         catalog_log(builtin_one);
     } else if (cached.revision <= builtin.revision) {
-        catalog_log("catalog: the cache's revision " + std::to_string(cached.revision) + " is not newer than the built-in " +
-                    std::to_string(builtin.revision) + ": the built-in one");
+        catalog_log("catalog: the cache's revision " + std::to_string(cached.revision) +
+                    " is not newer than the built-in " + std::to_string(builtin.revision) + ": the built-in one");
     } else {
         std::vector<std::string> warnings;
         chosen = upgrades::update::overlay_catalog(builtin, cached, &warnings);
@@ -122,23 +132,29 @@ void choose_catalog(const CatalogCache& cache, bool check_run) {
             catalog_log("catalog: revision " + std::to_string(cached.revision) + ", fetched (" +
                         std::to_string(upgrades::update::game_count()) + " games)");
         } else {
-            catalog_log("catalog: the built-in one and the kept entries (" + std::to_string(upgrades::update::game_count()) +
-                        " games)");
+            catalog_log("catalog: the built-in one and the kept entries (" +
+                        std::to_string(upgrades::update::game_count()) + " games)");
         }
     }
-    if (!cache.root.empty()) check_catalog_art(cache);
+    if (!cache.root.empty())
+        check_catalog_art(cache);
     log_catalog(cache);
 }
 
-bool take_fetched_catalog(const CatalogCache& cache) {
-    if (cache.root.empty()) return false;
+bool take_fetched_catalog(const CatalogCache& cache)
+{
+    if (cache.root.empty())
+        return false;
     std::string text = read_cached_catalog(cache);
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     upgrades::update::Catalog cached;
-    if (!check_catalog_text(text, cache.version, "the cache", cached)) return false;
+    if (!check_catalog_text(text, cache.version, "the cache", cached))
+        return false;
     const std::int32_t revision = cached.revision;
     const upgrades::update::Catalog& builtin = upgrades::update::builtin_catalog();
-    if (revision <= catalog_revision_in_use().load() || revision <= builtin.revision) return false;
+    if (revision <= catalog_revision_in_use().load() || revision <= builtin.revision)
+        return false;
 
     std::vector<std::string> warnings;
     upgrades::update::Catalog next = upgrades::update::overlay_catalog(builtin, cached, &warnings);
@@ -146,8 +162,9 @@ bool take_fetched_catalog(const CatalogCache& cache) {
     keep_installed_entries(cache, cached.games, text);
     (void)add_kept_entries(cache, next);
     if (!upgrades::update::put_run_games(next)) {
-        catalog_log("catalog: revision " + std::to_string(revision) + " not put in use: it lacks a game the launcher knows");
-        catalog_revision_in_use().exchange(revision);  // the same revision is not offered again
+        catalog_log("catalog: revision " + std::to_string(revision) +
+                    " not put in use: it lacks a game the launcher knows");
+        catalog_revision_in_use().exchange(revision); // the same revision is not offered again
         return false;
     }
     set_catalog_text_in_use(text);

@@ -24,7 +24,8 @@ std::string read_cached_catalog(const CatalogCache& cache, bool* not_signed = nu
 std::vector<std::string> catalog_addresses(const CatalogCache& cache);
 
 // `first`, then the sources' catalog addresses, each text once, in the order first met.
-std::vector<std::string> merge_addresses(const std::vector<std::string>& first, const upgrades::update::Sources& sources);
+std::vector<std::string> merge_addresses(const std::vector<std::string>& first,
+                                         const upgrades::update::Sources& sources);
 
 // Reads a catalog text by the fetched-catalog rules and logs its warnings ("left out") or why it
 // is not used; `label` names where the text came from.

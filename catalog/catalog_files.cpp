@@ -6,15 +6,15 @@
 
 namespace sdlfe {
 
-bool write_catalog_file(const std::string& path, std::string_view bytes, std::string& error) {
+bool write_catalog_file(const std::string& path, std::string_view bytes, std::string& error)
+{
     error.clear();
     const std::string part = path + ".part";
     std::string ignored;
     // A short write must never replace a good file: on a full disk the ".part" would hold a cut
     // catalog or a key list without its "revoked" lines.
     qxkit::fileops::Writer writer;
-    if (!writer.open(part, error) || !writer.write(bytes.data(), bytes.size(), error) ||
-        !writer.close(error, true)) {
+    if (!writer.open(part, error) || !writer.write(bytes.data(), bytes.size(), error) || !writer.close(error, true)) {
         writer.discard();
         (void)qxkit::fileops::remove(part, ignored);
         error = "Could not write " + part + ": " + error;
@@ -28,7 +28,8 @@ bool write_catalog_file(const std::string& path, std::string_view bytes, std::st
     return true;
 }
 
-void catalog_log(const std::string& text) {
+void catalog_log(const std::string& text)
+{
     std::string line = "fl3: launcher: " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

@@ -1,13 +1,12 @@
 #include "catalog/catalog_reader.h"
 
-#include "common/ascii.h"
-
 #include <algorithm>
 #include <cctype>
 #include <functional>
 
 #include "catalog/catalog_rules.h"
 #include "catalog/sort_by_order.h"
+#include "common/ascii.h"
 #include "common/json.h"
 #include "net/addresses.h"
 
@@ -20,29 +19,29 @@ namespace kind = upgrades::json::kind;
 constexpr std::int32_t format_read = 1;
 constexpr std::size_t max_homes = 4;
 
-
-
 // One of "catalog_sources", "next_keys" and "revoked_keys".
 struct KeyList {
     const char* name;
     std::size_t limit;
-    std::function<bool(std::string&)> check;  // may rewrite its copy (keys are lower-cased)
+    std::function<bool(std::string&)> check; // may rewrite its copy (keys are lower-cased)
     const char* refusal;
     std::vector<std::string> Catalog::*field;
 };
 
 // Reads one key list into `taken`; answers the problem, empty when there is none.
-std::string read_key_list(const Value& value, const KeyList& list, std::vector<std::string>& taken) {
+std::string read_key_list(const Value& value, const KeyList& list, std::vector<std::string>& taken)
+{
     taken.clear();
     if (value.type != kind::array || value.items.size() > list.limit) {
         return std::string(list.name) + " is not a list of at most " + std::to_string(list.limit);
     }
-    std::vector<std::string> seen;  // lower-cased, for the comparison only
+    std::vector<std::string> seen; // lower-cased, for the comparison only
     for (std::size_t i = 0; i < value.items.size(); ++i) {
         const Value& entry = value.items[i];
         std::string copy = entry.text;
         bool good = entry.type == kind::string && list.check(copy);
-        if (good) good = std::find(seen.begin(), seen.end(), sdlfe::lower_ascii(copy)) == seen.end();
+        if (good)
+            good = std::find(seen.begin(), seen.end(), sdlfe::lower_ascii(copy)) == seen.end();
         if (!good) {
             std::string shown = entry.type == kind::string || entry.type == kind::number ? entry.text : "";
             return std::string(list.name) + "[" + std::to_string(i) + "]: " + shown + list.refusal +
@@ -55,20 +54,24 @@ std::string read_key_list(const Value& value, const KeyList& list, std::vector<s
 }
 
 // A family entry; false with the error set when it is broken.
-bool read_family(const Value& value, FieldReader& reader, const Catalog& catalog, CatalogFamily* family) {
-    if (value.type != kind::object) return reader.fail("not an entry");
+bool read_family(const Value& value, FieldReader& reader, const Catalog& catalog, CatalogFamily* family)
+{
+    if (value.type != kind::object)
+        return reader.fail("not an entry");
     if (!reader.text("key", &family->key, true) || !reader.text("name", &family->name, true) ||
         !reader.number("order", &family->order)) {
         return false;
     }
     for (const CatalogFamily& other : catalog.families) {
-        if (other.key == family->key) return reader.fail("the family " + family->key + " twice");
+        if (other.key == family->key)
+            return reader.fail("the family " + family->key + " twice");
     }
     return true;
 }
 
 // Strict mode only: every needed game must be listed.
-bool check_needs(const Catalog& catalog, std::string* error) {
+bool check_needs(const Catalog& catalog, std::string* error)
+{
     for (const CatalogGame& game : catalog.games) {
         for (const std::string& needed : game.needs) {
             bool listed = std::any_of(catalog.games.begin(), catalog.games.end(),
@@ -84,14 +87,17 @@ bool check_needs(const Catalog& catalog, std::string* error) {
 
 } // namespace
 
-bool leave_out(std::vector<std::string>* warnings, std::string* error) {
-    if (warnings == nullptr) return false;
+bool leave_out(std::vector<std::string>* warnings, std::string* error)
+{
+    if (warnings == nullptr)
+        return false;
     warnings->push_back(std::move(*error));
     error->clear();
     return true;
 }
 
-void read_homes(const Value& value, Catalog* catalog, std::string* error) {
+void read_homes(const Value& value, Catalog* catalog, std::string* error)
+{
     if (value.type != kind::array) {
         *error = "homes is not a list";
         return;
@@ -136,32 +142,39 @@ void read_homes(const Value& value, Catalog* catalog, std::string* error) {
     catalog->has_homes = true;
 }
 
-bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::vector<std::string>* warnings) {
+bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::vector<std::string>* warnings)
+{
     *out = Catalog{};
     error->clear();
 
     Value top;
-    if (!upgrades::json::read_text(text, top, *error)) return false;
+    if (!upgrades::json::read_text(text, top, *error))
+        return false;
     if (top.type != kind::object) {
         *error = "not a catalog (an object)";
         return false;
     }
     FieldReader reader{&top, "the catalog", error};
 
-    if (!reader.number("catalog", &out->catalog)) return false;
-    if (out->catalog < format_read) return reader.fail("catalog is not a version");
+    if (!reader.number("catalog", &out->catalog))
+        return false;
+    if (out->catalog < format_read)
+        return reader.fail("catalog is not a version");
     if (out->catalog > format_read) {
-        return reader.fail("a newer catalog format (" + std::to_string(out->catalog) +
-                           ") than this launcher reads (" + std::to_string(format_read) + ")");
+        return reader.fail("a newer catalog format (" + std::to_string(out->catalog) + ") than this launcher reads (" +
+                           std::to_string(format_read) + ")");
     }
     if (const Value* revision = top.member("revision")) {
-        if (revision->type != kind::number) return reader.fail("revision is not a number");
+        if (revision->type != kind::number)
+            return reader.fail("revision is not a number");
         out->revision = whole_number(revision->text);
     }
     const Value* families = top.member("families");
-    if (families == nullptr || families->type != kind::array) return reader.fail("no families list");
+    if (families == nullptr || families->type != kind::array)
+        return reader.fail("no families list");
     const Value* games = top.member("games");
-    if (games == nullptr || games->type != kind::array) return reader.fail("no games list");
+    if (games == nullptr || games->type != kind::array)
+        return reader.fail("no games list");
 
     if (const Value* homes = top.member("homes")) {
         std::string problem;
@@ -185,7 +198,8 @@ bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::
     };
     for (const KeyList& list : key_lists) {
         const Value* value = top.member(list.name);
-        if (value == nullptr) continue;
+        if (value == nullptr)
+            continue;
         std::vector<std::string> taken;
         std::string problem = read_key_list(*value, list, taken);
         if (problem.empty()) {
@@ -232,7 +246,8 @@ bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::
         }
     }
 
-    if (warnings == nullptr && !check_needs(*out, error)) return false;
+    if (warnings == nullptr && !check_needs(*out, error))
+        return false;
 
     sort_by_order(out->games);
     sort_by_order(out->families);

@@ -9,7 +9,8 @@
 namespace upgrades::update {
 
 // An ASCII letter or digit: the plain names of catalogs are ASCII only.
-[[nodiscard]] inline bool is_ascii_letter_or_digit(char c) {
+[[nodiscard]] inline bool is_ascii_letter_or_digit(char c)
+{
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 

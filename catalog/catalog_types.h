@@ -28,11 +28,11 @@ struct CatalogGame {
     // One download of original game files, or of a compact copy of them.
     struct Original {
         std::string url;
-        std::string sha256;    // 64 lower-case hexadecimal digits
-        std::string name;      // a plain file name for the download
+        std::string sha256; // 64 lower-case hexadecimal digits
+        std::string name;   // a plain file name for the download
         std::string note;
         std::uint64_t size = 0;
-        std::string game_min;  // compact copies only: the lowest game version that can use it
+        std::string game_min; // compact copies only: the lowest game version that can use it
     };
 
     // The four further release-file templates, by their place in `files`.
@@ -50,8 +50,8 @@ struct CatalogGame {
     std::string repo;
     std::string tag_prefix;
     std::string program;
-    std::array<std::string, 3> assets;  // by platform: windows, mac, linux; each holds "{tag}"
-    std::array<std::string, 4> files;   // by FileKind; all empty when the catalog gives none
+    std::array<std::string, 3> assets; // by platform: windows, mac, linux; each holds "{tag}"
+    std::array<std::string, 4> files;  // by FileKind; all empty when the catalog gives none
     std::string badge;
     std::string heading_badge;
     std::string card;
@@ -67,11 +67,11 @@ struct CatalogGame {
 };
 
 struct Catalog {
-    std::int32_t catalog = 0;   // the format number; only 1 is read
-    std::int32_t revision = 0;  // higher is newer; 0 when the text gives none
+    std::int32_t catalog = 0;  // the format number; only 1 is read
+    std::int32_t revision = 0; // higher is newer; 0 when the text gives none
     std::vector<CatalogFamily> families;
     std::vector<CatalogGame> games;
-    bool has_homes = false;     // false: an overlay keeps the other catalog's homes
+    bool has_homes = false; // false: an overlay keeps the other catalog's homes
     std::vector<CatalogHome> homes;
     std::vector<std::string> catalog_sources;
     std::vector<std::string> next_keys;

@@ -16,9 +16,12 @@ constexpr std::size_t max_game_key = 32;
 constexpr std::size_t max_plain_name = 96;
 
 // Letters and digits plus the `extra` characters, `min` to `max` bytes, no "..".
-bool is_plain(std::string_view text, std::size_t min, std::size_t max, std::string_view extra) {
-    if (text.size() < min || text.size() > max) return false;
-    if (text.find("..") != std::string_view::npos) return false;
+bool is_plain(std::string_view text, std::size_t min, std::size_t max, std::string_view extra)
+{
+    if (text.size() < min || text.size() > max)
+        return false;
+    if (text.find("..") != std::string_view::npos)
+        return false;
     return std::all_of(text.begin(), text.end(),
                        [&](char c) { return is_ascii_letter_or_digit(c) || extra.find(c) != std::string_view::npos; });
 }
@@ -28,17 +31,20 @@ bool is_repo_name(std::string_view repo) { return is_plain(repo, 1, std::string_
 bool is_picture_name(std::string_view name) { return is_plain(name, 5, 64, "-._") && name.ends_with(".png"); }
 
 // An optional 'v', digits, a '.' and a digit: only then is a lowest-launcher rule comparable.
-bool has_dotted_form(std::string_view version) {
+bool has_dotted_form(std::string_view version)
+{
     std::size_t at = !version.empty() && version[0] == 'v' ? 1 : 0;
     std::size_t digits = at;
-    while (digits < version.size() && version[digits] >= '0' && version[digits] <= '9') ++digits;
+    while (digits < version.size() && version[digits] >= '0' && version[digits] <= '9')
+        ++digits;
     return digits > at && digits + 1 < version.size() && version[digits] == '.' && version[digits + 1] >= '0' &&
            version[digits + 1] <= '9';
 }
 
 // The first rule the game breaks, as its warning message; empty when it breaks none. The
 // repository is cut to its own name and digests are lower-cased on the way.
-std::string broken_rule(CatalogGame& game, const std::string& launcher_version) {
+std::string broken_rule(CatalogGame& game, const std::string& launcher_version)
+{
     std::size_t slash = game.repo.find('/');
     if (slash != std::string::npos) {
         if (game.repo.substr(0, slash) != build::catalog_repo_owner) {
@@ -46,12 +52,15 @@ std::string broken_rule(CatalogGame& game, const std::string& launcher_version) 
         }
         game.repo = game.repo.substr(slash + 1);
     }
-    if (!is_repo_name(game.repo)) return "its repo " + game.repo + " is not a repo's name";
+    if (!is_repo_name(game.repo))
+        return "its repo " + game.repo + " is not a repo's name";
 
     bool plain = is_plain_game_key(game.key) && is_plain(game.program, 1, max_plain_name, "_-") &&
                  is_plain(game.tag_prefix, 1, max_plain_name, "_-.");
-    for (const std::string& asset : game.assets) plain = plain && is_plain(asset, 1, max_plain_name, "_-.{}");
-    if (!plain) return "its key, program, tag prefix or an asset is not a plain name";
+    for (const std::string& asset : game.assets)
+        plain = plain && is_plain(asset, 1, max_plain_name, "_-.{}");
+    if (!plain)
+        return "its key, program, tag prefix or an asset is not a plain name";
 
     if (has_dotted_form(launcher_version) && compare_versions(game.min_launcher, launcher_version) > 0) {
         return "it needs launcher " + game.min_launcher + " or newer (this is " + launcher_version + ")";
@@ -65,26 +74,30 @@ std::string broken_rule(CatalogGame& game, const std::string& launcher_version) 
                                                          {&game.heading_badge, &game.heading_badge_sha256},
                                                          {&game.card, &game.card_sha256}};
     for (auto& [picture, digest] : art) {
-        if (digest->empty()) continue;
-        if (picture->empty() || !is_key_hex(*digest)) return "an art's sha256 is not 64 hex digits, or names no art";
+        if (digest->empty())
+            continue;
+        if (picture->empty() || !is_key_hex(*digest))
+            return "an art's sha256 is not 64 hex digits, or names no art";
     }
     return {};
 }
 
-
 } // namespace
 
-bool is_plain_game_key(std::string_view key) {
-    if (key.empty() || key.size() > max_game_key || key[0] == '-' || key[0] == '_') return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-    });
+bool is_plain_game_key(std::string_view key)
+{
+    if (key.empty() || key.size() > max_game_key || key[0] == '-' || key[0] == '_')
+        return false;
+    return std::all_of(key.begin(), key.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
 }
 
 bool read_fetched_catalog(std::string_view text, const std::string& launcher_version, Catalog* out,
-                          std::vector<std::string>* warnings, std::string* error) {
+                          std::vector<std::string>* warnings, std::string* error)
+{
     warnings->clear();
-    if (!read_catalog(text, out, error, warnings)) return false;
+    if (!read_catalog(text, out, error, warnings))
+        return false;
     std::vector<CatalogGame> kept;
     for (CatalogGame& game : out->games) {
         std::string broken = broken_rule(game, launcher_version);
@@ -98,9 +111,11 @@ bool read_fetched_catalog(std::string_view text, const std::string& launcher_ver
     return true;
 }
 
-Catalog overlay_catalog(const Catalog& base, const Catalog& fetched, std::vector<std::string>* warnings) {
+Catalog overlay_catalog(const Catalog& base, const Catalog& fetched, std::vector<std::string>* warnings)
+{
     Catalog result = base;
-    if (fetched.revision <= base.revision) return result;
+    if (fetched.revision <= base.revision)
+        return result;
     result.revision = fetched.revision;
     if (fetched.has_homes) {
         result.homes = fetched.homes;

@@ -18,8 +18,8 @@ std::int32_t whole_number(std::string_view number_text);
 
 struct FieldReader {
     const upgrades::json::Value* object = nullptr;
-    std::string context;            // for example "families[1]"
-    std::string* error = nullptr;   // the shared error slot; only its first text stays
+    std::string context;          // for example "families[1]"
+    std::string* error = nullptr; // the shared error slot; only its first text stays
 
     // Sets the error slot to the context, ": " and the message unless it holds a failure already.
     bool fail(const std::string& message);

@@ -27,9 +27,9 @@ struct GameNames {
 };
 
 struct RunGames {
-    Catalog catalog;                         // the table's own copy, games in catalog order
-    std::vector<const CatalogGame*> games;   // into `catalog`, in Game order
-    std::vector<GameNames> names;            // one for each of `games`
+    Catalog catalog;                       // the table's own copy, games in catalog order
+    std::vector<const CatalogGame*> games; // into `catalog`, in Game order
+    std::vector<GameNames> names;          // one for each of `games`
 };
 
 // The built-in catalog text: FL3_BUILTIN_CATALOG_FILE when it names a non-empty readable file,

@@ -6,8 +6,8 @@
 
 namespace upgrades::update {
 
-template <typename Entry>
-void sort_by_order(std::vector<Entry>& entries) {
+template <typename Entry> void sort_by_order(std::vector<Entry>& entries)
+{
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 

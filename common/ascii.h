@@ -19,10 +19,7 @@ constexpr int hex_digit(char c)
     return -1;
 }
 
-constexpr char lower_ascii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+constexpr char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 inline std::string lower_ascii(std::string text)
 {

@@ -14,14 +14,8 @@ std::atomic<bool>& closing_flag()
 
 } // namespace
 
-void set_closing(bool closing)
-{
-    closing_flag().store(closing);
-}
+void set_closing(bool closing) { closing_flag().store(closing); }
 
-bool is_closing()
-{
-    return closing_flag().load();
-}
+bool is_closing() { return closing_flag().load(); }
 
 } // namespace sdlfe

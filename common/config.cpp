@@ -16,10 +16,7 @@ namespace {
 // loses the other's change or shares its temporary file.
 std::mutex write_mutex;
 
-bool holds_line_break(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool holds_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
 

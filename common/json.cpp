@@ -17,7 +17,6 @@ bool is_number_byte(unsigned char c)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
-
 } // namespace
 
 const Value* Value::member(std::string_view key) const
@@ -194,11 +193,21 @@ bool Reader::string(std::string* out)
             return fail("a string not closed");
         char letter = text[pos++];
         switch (letter) {
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
+        case 'b':
+            out->push_back('\b');
+            break;
+        case 'f':
+            out->push_back('\f');
+            break;
+        case 'n':
+            out->push_back('\n');
+            break;
+        case 'r':
+            out->push_back('\r');
+            break;
+        case 't':
+            out->push_back('\t');
+            break;
         case 'u': {
             int unit = 0;
             if (!hex4(&unit))
@@ -222,7 +231,9 @@ bool Reader::string(std::string* out)
             append_utf8(code_point, out);
             break;
         }
-        default: out->push_back(letter); break;
+        default:
+            out->push_back(letter);
+            break;
         }
     }
 }

@@ -31,9 +31,9 @@ struct Member;
 // the members first, then the items, then the text.
 struct Value {
     std::int32_t type = kind::null;
-    bool flag = false;          // a boolean's value
-    std::string text;           // a string's contents (escapes resolved) or a number's text as written
-    std::vector<Value> items;   // an array's elements in text order
+    bool flag = false;           // a boolean's value
+    std::string text;            // a string's contents (escapes resolved) or a number's text as written
+    std::vector<Value> items;    // an array's elements in text order
     std::vector<Member> members; // an object's members in text order
 
     // The first member with this key, or null (also when this is not an object).

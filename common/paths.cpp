@@ -19,10 +19,7 @@ bool exists_at(const std::string& path)
     return fs::exists(fs::path(path), ec) && !ec;
 }
 
-unsigned char fold(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
 
 bool same_but_case(const std::string& a, const std::string& b)
 {

@@ -71,10 +71,7 @@ SDL_Process* create_process_quietly(SDL_PropertiesID properties)
     return SDL_CreateProcessWithProperties(properties);
 }
 
-SDL_Process* start_process(SDL_PropertiesID properties)
-{
-    return start_locked(properties);
-}
+SDL_Process* start_process(SDL_PropertiesID properties) { return start_locked(properties); }
 
 SDL_Process* start_helper_process(SDL_PropertiesID properties)
 {
@@ -196,8 +193,7 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
             SDL_Delay(idle_wait_ms);
     }
     // What the program wrote just before it ended is still in the pipe.
-    while (read_available(stream, output) > 0) {
-    }
+    while (read_available(stream, output) > 0) {}
     SDL_DestroyProcess(process);
     return result;
 }

@@ -70,8 +70,8 @@ enum class StopOnClose { no, yes };
 // joined and appended to `output` (which is not cleared first). It is killed when `seconds` have
 // passed, or as soon as the closing flag is set when `stop` says so. Answers the exit code, or
 // -1 when it did not start, was killed, or its exit code cannot be read. Blocks the caller.
-int run_captured(const std::vector<std::string>& args, int seconds, std::string& output,
-                 CapturedState* state = nullptr, StopOnClose stop = StopOnClose::no);
+int run_captured(const std::vector<std::string>& args, int seconds, std::string& output, CapturedState* state = nullptr,
+                 StopOnClose stop = StopOnClose::no);
 
 // Starts `program` with `args` and no standard streams and lets it run on its own: it is never
 // waited for and outlives the launcher. True when it was created.

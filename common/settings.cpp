@@ -49,10 +49,7 @@ const SettingDef* find_def(std::string_view key)
     return nullptr;
 }
 
-bool is_on_off(const SettingDef& def)
-{
-    return def.min == 0 && def.max == 1 && def.whole_number;
-}
+bool is_on_off(const SettingDef& def) { return def.min == 0 && def.max == 1 && def.whole_number; }
 
 void reset_to_defaults()
 {
@@ -67,9 +64,8 @@ void check_version(const json::Value& top, const std::string& label, std::vector
         return;
     if (version->type == json::kind::number && to_double(version->text) <= understood_version)
         return;
-    std::string text = (version->type == json::kind::number || version->type == json::kind::string)
-                           ? version->text
-                           : std::string();
+    std::string text =
+        (version->type == json::kind::number || version->type == json::kind::string) ? version->text : std::string();
     lines.push_back("settings: " + label + ": version " + text + " is newer than this launcher's " +
                     g10(understood_version) + ": the keys it knows are read");
 }
@@ -85,14 +81,13 @@ bool apply_member(const SettingDef& def, const json::Value& value, const std::st
     } else if (value.type == json::kind::number) {
         raw = to_double(value.text);
     } else {
-        lines.push_back("settings: " + label + ": " + key + " is not a number: " + g10(def.default_value) +
-                        " used");
+        lines.push_back("settings: " + label + ": " + key + " is not a number: " + g10(def.default_value) + " used");
         values[static_cast<std::size_t>(def.index)] = def.default_value;
         return false;
     }
     if (!std::isfinite(raw)) {
-        lines.push_back("settings: " + label + ": " + key + " " + value.text + " is too large to hold: " +
-                        g10(def.default_value) + " used");
+        lines.push_back("settings: " + label + ": " + key + " " + value.text +
+                        " is too large to hold: " + g10(def.default_value) + " used");
         raw = def.default_value;
     }
     double rounded = def.whole_number ? std::round(raw) : raw;
@@ -107,12 +102,11 @@ bool apply_member(const SettingDef& def, const json::Value& value, const std::st
         result = 0; // no "-0" in the lines
     bool held = result != rounded;
     if (rounded != raw && !held)
-        lines.push_back("settings: " + label + ": " + key + " " + value.text + " is a whole number: " +
-                        g10(result) + " used");
-    if (held)
-        lines.push_back("settings: " + label + ": " + key + " " + value.text + " is outside " + g10(def.min) +
-                        " to " + g10(def.max) + (def.zero_allowed ? " (or 0)" : "") + ": " + g10(result) +
+        lines.push_back("settings: " + label + ": " + key + " " + value.text + " is a whole number: " + g10(result) +
                         " used");
+    if (held)
+        lines.push_back("settings: " + label + ": " + key + " " + value.text + " is outside " + g10(def.min) + " to " +
+                        g10(def.max) + (def.zero_allowed ? " (or 0)" : "") + ": " + g10(result) + " used");
     values[static_cast<std::size_t>(def.index)] = result;
     return true;
 }

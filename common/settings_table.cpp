@@ -48,10 +48,10 @@ constexpr std::array<SettingDef, setting_count> setting_defs = {{
      "Linux: time allowed to unpack a game's AppImage"},
     {24, "windows_uninstaller_seconds", 300, 60, 1800, true, false, "seconds",
      "Windows: time allowed for a game's own uninstaller"},
-    {25, "bar_setup_share", 0.15, 0, 0.5, false, false, "fraction",
-     "the setting-up step's share of one progress bar"},
+    {25, "bar_setup_share", 0.15, 0, 0.5, false, false, "fraction", "the setting-up step's share of one progress bar"},
     {26, "bar_speed_seconds", 5, 1, 30, false, false, "seconds", "the speed shown is the average over this long"},
-    {27, "bar_starting_seconds", 2, 0, 10, false, false, "seconds", "\"starting...\" until the bytes have come this long"},
+    {27, "bar_starting_seconds", 2, 0, 10, false, false, "seconds",
+     "\"starting...\" until the bytes have come this long"},
     {28, "bar_waiting_seconds", 10, 3, 120, false, false, "seconds",
      "\"waiting for the server...\" after this long without a byte"},
     {29, "log_progress_seconds", 1, 1, 60, false, false, "seconds", "a running download's log line at most this often"},
@@ -64,7 +64,8 @@ constexpr std::array<SettingDef, setting_count> setting_defs = {{
     {35, "sound_hover_volume", 0.7, 0, 1, false, false, "0 to 1", "the menu's rollover sound"},
     {36, "sound_select_volume", 1, 0, 1, false, false, "0 to 1", "the menu's select sound"},
     {37, "send_update_counts", 1, 0, 1, true, false, "1 on, 0 off (or true, false)",
-     "after an install or update, tell the project's site which game and versions (counts only, nothing about the player)"},
+     "after an install or update, tell the project's site which game and versions (counts only, nothing about the "
+     "player)"},
 }};
 
 // Each row sits at its own index, and the key constants follow the table.

@@ -15,16 +15,15 @@ using CompressFn = void (*)(std::uint32_t h[8], const std::uint8_t* blocks, std:
 
 CompressFn portable_compress()
 {
-    static const CompressFn chosen = sha256_detail::cpu_has_bmi2() ? sha256_detail::compress_portable_bmi2
-                                                                   : sha256_detail::compress_portable;
+    static const CompressFn chosen =
+        sha256_detail::cpu_has_bmi2() ? sha256_detail::compress_portable_bmi2 : sha256_detail::compress_portable;
     return chosen;
 }
 
 CompressFn fastest_compress()
 {
-    static const CompressFn chosen = sha256_detail::cpu_has_sha_instructions()
-                                         ? sha256_detail::compress_sha_instructions
-                                         : portable_compress();
+    static const CompressFn chosen =
+        sha256_detail::cpu_has_sha_instructions() ? sha256_detail::compress_sha_instructions : portable_compress();
     return chosen;
 }
 
@@ -63,16 +62,9 @@ struct AlignedFree {
 
 } // namespace
 
-Sha256::Sha256(Sha256Engine engine)
-    : compress_blocks(compress_for(engine))
-{
-    std::memcpy(h, initial_hash, sizeof h);
-}
+Sha256::Sha256(Sha256Engine engine) : compress_blocks(compress_for(engine)) { std::memcpy(h, initial_hash, sizeof h); }
 
-void Sha256::compress(const std::uint8_t* one_block)
-{
-    compress_blocks(h, one_block, 1);
-}
+void Sha256::compress(const std::uint8_t* one_block) { compress_blocks(h, one_block, 1); }
 
 void Sha256::feed(const void* data, std::size_t size)
 {
@@ -147,9 +139,6 @@ std::string sha256_file(const std::string& path, Sha256Engine engine)
     return state.hex_digest();
 }
 
-bool sha256_cpu_extensions()
-{
-    return sha256_detail::cpu_has_sha_instructions();
-}
+bool sha256_cpu_extensions() { return sha256_detail::cpu_has_sha_instructions(); }
 
 } // namespace sdlfe

@@ -20,15 +20,11 @@
 
 namespace sdlfe::sha256_detail {
 
-SHA256_INLINE std::uint32_t rotr(std::uint32_t x, int n)
-{
-    return (x >> n) | (x << (32 - n));
-}
+SHA256_INLINE std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
 SHA256_INLINE std::uint32_t load_be32(const std::uint8_t* p)
 {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           std::uint32_t(p[3]);
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
 SHA256_INLINE std::uint32_t big_sigma0(std::uint32_t x) { return rotr(x, 2) ^ rotr(x, 13) ^ rotr(x, 22); }
@@ -37,22 +33,22 @@ SHA256_INLINE std::uint32_t small_sigma0(std::uint32_t x) { return rotr(x, 7) ^ 
 SHA256_INLINE std::uint32_t small_sigma1(std::uint32_t x) { return rotr(x, 17) ^ rotr(x, 19) ^ (x >> 10); }
 
 // One round; the caller rotates the roles of the eight words instead of moving them.
-#define SHA256_ROUND(a, b, c, d, e, f, g, h, k, w, ab, bc)                           \
-    do {                                                                             \
-        std::uint32_t t1 = (h + ((k) + (w))) + (g ^ (e & (f ^ g))) + big_sigma1(e);  \
-        ab = a ^ b;                                                                  \
-        d += t1;                                                                     \
-        h = t1 + big_sigma0(a) + ((ab & bc) ^ b);                                    \
+#define SHA256_ROUND(a, b, c, d, e, f, g, h, k, w, ab, bc)                                                             \
+    do {                                                                                                               \
+        std::uint32_t t1 = (h + ((k) + (w))) + (g ^ (e & (f ^ g))) + big_sigma1(e);                                    \
+        ab = a ^ b;                                                                                                    \
+        d += t1;                                                                                                       \
+        h = t1 + big_sigma0(a) + ((ab & bc) ^ b);                                                                      \
     } while (0)
 
-#define SHA256_EIGHT(base, W)                                                        \
-    SHA256_ROUND(a, b, c, d, e, f, g, h, k[(base) + 0], W(0), x, y);                 \
-    SHA256_ROUND(h, a, b, c, d, e, f, g, k[(base) + 1], W(1), y, x);                 \
-    SHA256_ROUND(g, h, a, b, c, d, e, f, k[(base) + 2], W(2), x, y);                 \
-    SHA256_ROUND(f, g, h, a, b, c, d, e, k[(base) + 3], W(3), y, x);                 \
-    SHA256_ROUND(e, f, g, h, a, b, c, d, k[(base) + 4], W(4), x, y);                 \
-    SHA256_ROUND(d, e, f, g, h, a, b, c, k[(base) + 5], W(5), y, x);                 \
-    SHA256_ROUND(c, d, e, f, g, h, a, b, k[(base) + 6], W(6), x, y);                 \
+#define SHA256_EIGHT(base, W)                                                                                          \
+    SHA256_ROUND(a, b, c, d, e, f, g, h, k[(base) + 0], W(0), x, y);                                                   \
+    SHA256_ROUND(h, a, b, c, d, e, f, g, k[(base) + 1], W(1), y, x);                                                   \
+    SHA256_ROUND(g, h, a, b, c, d, e, f, k[(base) + 2], W(2), x, y);                                                   \
+    SHA256_ROUND(f, g, h, a, b, c, d, e, k[(base) + 3], W(3), y, x);                                                   \
+    SHA256_ROUND(e, f, g, h, a, b, c, d, k[(base) + 4], W(4), x, y);                                                   \
+    SHA256_ROUND(d, e, f, g, h, a, b, c, k[(base) + 5], W(5), y, x);                                                   \
+    SHA256_ROUND(c, d, e, f, g, h, a, b, k[(base) + 6], W(6), x, y);                                                   \
     SHA256_ROUND(b, c, d, e, f, g, h, a, k[(base) + 7], W(7), y, x)
 
 SHA256_INLINE void compress_rounds(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count)
@@ -77,9 +73,9 @@ SHA256_INLINE void compress_rounds(std::uint32_t state[8], const std::uint8_t* b
 #undef LOAD_FIRST
 
         // Rounds 16 to 63 extend the schedule in place, sixteen words at a time.
-#define NEXT(j)                                                                                        \
-    (w[(first + (j)) & 15] += small_sigma1(w[(first + (j) + 14) & 15]) + w[(first + (j) + 9) & 15] + \
-                              small_sigma0(w[(first + (j) + 1) & 15]))
+#define NEXT(j)                                                                                                        \
+    (w[(first + (j)) & 15] +=                                                                                          \
+     small_sigma1(w[(first + (j) + 14) & 15]) + w[(first + (j) + 9) & 15] + small_sigma0(w[(first + (j) + 1) & 15]))
         for (int round = 16; round < 64; round += 16) {
             {
                 constexpr int first = 0;

@@ -22,7 +22,7 @@ bool cpu_has_bmi2()
 }
 
 __attribute__((target("bmi2"))) void compress_portable_bmi2(std::uint32_t state[8], const std::uint8_t* blocks,
-                                                             std::size_t count)
+                                                            std::size_t count)
 {
     compress_rounds(state, blocks, count);
 }
@@ -121,20 +121,14 @@ SHA_TARGET void compress_sha_instructions(std::uint32_t state[8], const std::uin
 
 namespace sdlfe::sha256_detail {
 
-bool cpu_has_bmi2()
-{
-    return false;
-}
+bool cpu_has_bmi2() { return false; }
 
 void compress_portable_bmi2(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count)
 {
     compress_portable(state, blocks, count);
 }
 
-bool cpu_has_sha_instructions()
-{
-    return false;
-}
+bool cpu_has_sha_instructions() { return false; }
 
 void compress_sha_instructions(std::uint32_t state[8], const std::uint8_t* blocks, std::size_t count)
 {

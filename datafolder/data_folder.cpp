@@ -1,9 +1,8 @@
 #include "datafolder/data_folder.h"
 
-#include "common/ascii.h"
-
 #include <fstream>
 
+#include "common/ascii.h"
 #include "common/utf8.h"
 #include "datafolder/write_probe.h"
 
@@ -36,17 +35,14 @@ std::string check_folder(const std::string& folder, const Game& game)
         return "Your " + game.name + " data folder is not there: " + folder +
                "\n\nIf it is on another drive, connect that drive.";
     if (!fs::exists(fs::path(folder) / marker_name, ec) || ec)
-        return "This folder is not your " + game.name + " data folder (it has no " + marker_name +
-               "): " + folder + "\n\nIf it is on another drive, that drive may not be connected.";
+        return "This folder is not your " + game.name + " data folder (it has no " + marker_name + "): " + folder +
+               "\n\nIf it is on another drive, that drive may not be connected.";
     if (!probe_write(folder, probe_name, std::string(4096, 'x')))
         return "Your " + game.name + " data folder cannot be written (read-only or full): " + folder;
     return std::string();
 }
 
-std::string marker_text(const Game& game)
-{
-    return "The " + game.name + " data folder. Leave this file here.\n";
-}
+std::string marker_text(const Game& game) { return "The " + game.name + " data folder. Leave this file here.\n"; }
 
 bool is_not_data(const std::string& name)
 {

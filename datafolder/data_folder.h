@@ -18,9 +18,9 @@ inline constexpr const char* probe_name = ".write-test";
 
 // One game as far as its data folder is concerned.
 struct Game {
-    std::string name;                      // display name, used in the marker and in messages
-    std::vector<std::string> config_files; // key=value files whose paths follow a moved folder
-    bool plain_names = false;              // the process has no UTF-8 code page
+    std::string name;                                           // display name, used in the marker and in messages
+    std::vector<std::string> config_files;                      // key=value files whose paths follow a moved folder
+    bool plain_names = false;                                   // the process has no UTF-8 code page
     std::function<std::string(const std::string&)> legacy_text; // applied to a pointer's text; may be empty
     std::string log_prefix;
 };

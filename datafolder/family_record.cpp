@@ -18,7 +18,7 @@ namespace {
 std::string today()
 {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &local);
@@ -71,10 +71,7 @@ bool parse_family_record(const std::string& text, FamilyRecord& record)
     return !record.root.empty();
 }
 
-std::string roaming_app_data()
-{
-    return qxkit::roaming_app_data();
-}
+std::string roaming_app_data() { return qxkit::roaming_app_data(); }
 
 std::string family_record_folder()
 {

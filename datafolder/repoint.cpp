@@ -11,10 +11,7 @@ namespace qxkit::data_folder {
 
 namespace {
 
-bool is_absolute_text(const std::string& value)
-{
-    return fs::path(value).is_absolute();
-}
+bool is_absolute_text(const std::string& value) { return fs::path(value).is_absolute(); }
 
 } // namespace
 

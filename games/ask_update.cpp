@@ -72,7 +72,8 @@ void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgre
             if (helper.empty()) {
                 StatusAnswer status;
                 if (query_status(wait.program, status, wait.args, 10, nullptr) &&
-                    (upgrades::update::compare_tags(status.version, wait.wanted) == 0 || !status.update_failed.empty())) {
+                    (upgrades::update::compare_tags(status.version, wait.wanted) == 0 ||
+                     !status.update_failed.empty())) {
                     wait.judge(status);
                     return;
                 }
@@ -90,8 +91,8 @@ void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgre
         }
         if (Clock::now() >= deadline) {
             std::string why = helper.empty() ? "its status never showed it" : "its helper " + helper + " still there";
-            std::printf("fl3: launcher: games: %s: its update did not finish in %d s (%s)\n", wait.name.c_str(), seconds,
-                        why.c_str());
+            std::printf("fl3: launcher: games: %s: its update did not finish in %d s (%s)\n", wait.name.c_str(),
+                        seconds, why.c_str());
             wait.done.text = not_finished;
             return;
         }

@@ -220,7 +220,8 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
         copy_top_names(own, copy, staging);
         for (const fs::path& name : own) {
             if (!nothing_at(staging / name)) {
-                error = "the new copy holds " + name.string() + ", which the installed one keeps as its own: nothing was changed";
+                error = "the new copy holds " + name.string() +
+                        ", which the installed one keeps as its own: nothing was changed";
                 return false;
             }
             std::string reason;

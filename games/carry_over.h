@@ -17,8 +17,7 @@ std::map<std::string, std::string> hash_tree(const std::filesystem::path& root);
 
 // Copies a file or folder to `to` (which must not exist) through "<to>.part", compares the copy
 // with its original, then renames it into place.
-[[nodiscard]] bool copy_checked(const std::filesystem::path& from, const std::filesystem::path& to,
-                                std::string& error);
+[[nodiscard]] bool copy_checked(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
 // True when the new copy staged in `staging` is in <games folder>/<key>.
 [[nodiscard]] bool carry_over(const std::string& games_folder, upgrades::update::Game game,

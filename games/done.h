@@ -13,10 +13,10 @@ namespace sdlfe::games {
 
 // The outcome of retiring an older copy; a plain value.
 struct OlderCopy {
-    bool removed = false;    // the older copy was moved aside and deleted
-    std::string message;     // the outcome in one sentence
-    std::string older_install; // the older copy's "install" folder when it was carried over
-    std::string new_install;   // the new copy's "install" folder then
+    bool removed = false;             // the older copy was moved aside and deleted
+    std::string message;              // the outcome in one sentence
+    std::string older_install;        // the older copy's "install" folder when it was carried over
+    std::string new_install;          // the new copy's "install" folder then
     std::vector<std::string> carried; // the names carried over and checked, in order
 };
 

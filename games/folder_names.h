@@ -37,10 +37,7 @@ inline constexpr const char* game_folder_record_part = "rebuild-game-folder.txt.
 
 // The name under which a copy's folder is moved aside while it is replaced or deleted: "." + the
 // folder's name + ".old" (for a game's key sub-folder, "." + key + ".old").
-inline std::string aside_of(const std::string& folder_name)
-{
-    return "." + folder_name + ".old";
-}
+inline std::string aside_of(const std::string& folder_name) { return "." + folder_name + ".old"; }
 
 // The player's data folder of a game folder.
 inline constexpr const char* user_data = "user-data";

@@ -25,12 +25,11 @@ std::string installed_files_folder(const std::string& folder, upgrades::update::
 
 // True when the folder holds a launcher-installed copy of the game whose program is present.
 // The outputs are written only when the answer is true.
-bool installed_copy_at(const std::string& folder, upgrades::update::Game game,
-                       InstallRecord* record = nullptr, std::string* program = nullptr);
+bool installed_copy_at(const std::string& folder, upgrades::update::Game game, InstallRecord* record = nullptr,
+                       std::string* program = nullptr);
 
 // Whether an install of the game may put its copy into the folder; on false the reason says why.
-[[nodiscard]] bool check_game_folder(const std::string& folder, upgrades::update::Game game,
-                                     std::string& reason);
+[[nodiscard]] bool check_game_folder(const std::string& folder, upgrades::update::Game game, std::string& reason);
 
 // True when the folder is empty, or holds a "user-data" folder and nothing else of its own.
 bool holds_only_user_data(const std::filesystem::path& folder);

@@ -176,8 +176,8 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     (void)clear_marked_folder(staging, names::staging_marker, ignored);
     done.ok = true;
     done.program = program_path(in_recorded ? recorded : installed_files_folder(games_folder, game), game);
-    done.text = name + (version == "unknown" ? "" : " " + upgrades::update::tag_version(version)) + " is installed from " +
-                name_of_zip + ".";
+    done.text = name + (version == "unknown" ? "" : " " + upgrades::update::tag_version(version)) +
+                " is installed from " + name_of_zip + ".";
     return done;
 }
 

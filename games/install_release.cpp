@@ -8,10 +8,10 @@
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
-#include "games/program_file.h"
 #include "games/games_folder.h"
 #include "games/install_record.h"
 #include "games/install_steps.h"
+#include "games/program_file.h"
 #include "games/recovery.h"
 #include "games/staging.h"
 #include "games/swap.h"
@@ -104,7 +104,8 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
         }
         if (!progress)
             return true;
-        return progress(fraction * 0.8, checking ? std::string("Checking the download") : "Downloading " + name + " " + version);
+        return progress(fraction * 0.8,
+                        checking ? std::string("Checking the download") : "Downloading " + name + " " + version);
     };
     VerifiedDownload fetched = download_verified(release, *asset, zip, on_download,
                                                  qxkit::env::get(games_api_variable).has_value(), "games download");
@@ -169,8 +170,8 @@ upgrades::update::GameCheck check_releases(upgrades::update::Game game, const st
     const upgrades::update::GameNames& texts = upgrades::update::game_names(game);
     std::string label = std::string("games: ") + texts.key;
     std::optional<std::string> api = qxkit::env::get(games_api_variable);
-    std::vector<upgrades::update::Home> homes =
-        update_homes(api ? api->c_str() : nullptr, texts.repo, static_cast<int>(setting(setting_index::releases_count)));
+    std::vector<upgrades::update::Home> homes = update_homes(api ? api->c_str() : nullptr, texts.repo,
+                                                             static_cast<int>(setting(setting_index::releases_count)));
     std::vector<upgrades::update::Answer> answers =
         ask_homes(homes, static_cast<int>(setting(setting_index::releases_seconds)), api.has_value(), label);
     return upgrades::update::judge_game(game, installed, answers, judged_platform);

@@ -22,7 +22,7 @@ struct PipedRun {
 // program is killed once they have passed. True when the program was started, whatever its end;
 // false when `program` is empty or it could not be created (SDL's error text says why).
 [[nodiscard]] bool run_piped(const std::string& program, const std::vector<std::string>& args, int seconds,
-                             const std::function<void(const std::string&)>& on_line,
-                             const std::function<bool()>& go_on, PipedRun& run);
+                             const std::function<void(const std::string&)>& on_line, const std::function<bool()>& go_on,
+                             PipedRun& run);
 
 } // namespace sdlfe::games

@@ -12,8 +12,8 @@
 #include "games/game_folder.h"
 #include "games/game_key.h"
 #include "games/program_file.h"
-#include "games/status_query.h"
 #include "games/staging.h"
+#include "games/status_query.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "kit/relative_path.h"
@@ -64,8 +64,8 @@ void remove_older_games_folder(const fs::path& parent, const fs::path& new_folde
 
 } // namespace
 
-OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Game game,
-                            const std::string& older_folder, const RepointFolder& repoint)
+OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Game game, const std::string& older_folder,
+                            const RepointFolder& repoint)
 {
     OlderCopy result;
     std::string key = game_key(game);
@@ -83,8 +83,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
         return result;
     }
     if (overlaps(older, fresh)) {
-        result.message = "the older copy at " + older_text + " is, holds or lies in the new one's folder " + new_folder +
-                         ": it stays";
+        result.message = "the older copy at " + older_text + " is, holds or lies in the new one's folder " +
+                         new_folder + ": it stays";
         return result;
     }
     if (!installed_here(fresh, game)) {
@@ -128,8 +128,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
                 result.new_install = text_of(fresh / "install");
             }
         } else if (hash_tree(older / name) != hash_tree(fresh / name)) {
-            result.message = text_of(fresh / name) + " is there already and differs from the older copy's" + older_stays +
-                             ", with its " + name.string();
+            result.message = text_of(fresh / name) + " is there already and differs from the older copy's" +
+                             older_stays + ", with its " + name.string();
             return result;
         }
     }
@@ -150,9 +150,10 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     result.removed = true;
     remove_older_games_folder(older.parent_path(), fresh);
 
-    result.message = "the older copy at " + older_text + " removed (the new one in " + new_folder +
-                     " answered, its files ready";
-    result.message += result.carried.empty() ? ")" : "; carried over and checked first: " + join_names(result.carried) + ")";
+    result.message =
+        "the older copy at " + older_text + " removed (the new one in " + new_folder + " answered, its files ready";
+    result.message +=
+        result.carried.empty() ? ")" : "; carried over and checked first: " + join_names(result.carried) + ")";
     return result;
 }
 

@@ -14,7 +14,7 @@ namespace sdlfe::games {
 // Rewrites configuration values under the first folder so that they lie under the second.
 using RepointFolder = std::function<void(const std::string& from, const std::string& to)>;
 
-OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Game game,
-                            const std::string& older_folder, const RepointFolder& repoint);
+OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Game game, const std::string& older_folder,
+                            const RepointFolder& repoint);
 
 } // namespace sdlfe::games

@@ -70,7 +70,8 @@ bool kit_setup(const std::string& program, const std::vector<std::string>& args,
             each(latest);
     };
     PipedRun run;
-    if (!run_piped(program, arguments, seconds, on_line, [&] { return go_on(latest); }, run)) {
+    if (!run_piped(
+            program, arguments, seconds, on_line, [&] { return go_on(latest); }, run)) {
         last.summary = std::string("It did not start: ") + SDL_GetError() + ".";
         return false;
     }
@@ -87,8 +88,8 @@ bool kit_setup(const std::string& program, const std::vector<std::string>& args,
     else if (run.killed)
         last.summary = "Its setup did not answer.";
     else
-        last.summary = "Its setup " + exit_code_text(static_cast<std::uint32_t>(run.exit_code)) +
-                       "; see fl3launcher.log.";
+        last.summary =
+            "Its setup " + exit_code_text(static_cast<std::uint32_t>(run.exit_code)) + "; see fl3launcher.log.";
     return false;
 }
 

@@ -1,13 +1,11 @@
 #include "games/staging.h"
 
-#include "games/swap_names.h"
-
-#include "common/ascii.h"
-
 #include <cstdint>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/utf8.h"
+#include "games/swap_names.h"
 #include "games/whole_file.h"
 #include "kit/archive_reader.h"
 #include "kit/record_names.h"

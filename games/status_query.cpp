@@ -88,19 +88,22 @@ bool query_status(const std::string& program, StatusAnswer& answer, const std::v
 std::string program_id(upgrades::update::Game game)
 {
     switch (static_cast<std::int32_t>(game)) {
-    case 0: return "ferro3";
-    case 1: return "ferro3-jf";
-    case 2: return "ferro1-remake";
-    case 3: return "ferro1";
-    case 4: return "kindling";
-    default: return "";
+    case 0:
+        return "ferro3";
+    case 1:
+        return "ferro3-jf";
+    case 2:
+        return "ferro1-remake";
+    case 3:
+        return "ferro1";
+    case 4:
+        return "kindling";
+    default:
+        return "";
     }
 }
 
-std::string files_state_name(int state)
-{
-    return state == 1 ? "ready" : state == 2 ? "incomplete" : "missing";
-}
+std::string files_state_name(int state) { return state == 1 ? "ready" : state == 2 ? "incomplete" : "missing"; }
 
 std::string first_output_line(const std::string& output)
 {
@@ -125,10 +128,14 @@ bool read_status(const std::string& text, sdlfe::games::StatusAnswer& answer, st
     };
     FlatJson json(text);
     switch (json.read_object()) {
-    case FlatJson::Outcome::not_an_object: return fail("not a JSON object");
-    case FlatJson::Outcome::faulty: return fail(json.error);
-    case FlatJson::Outcome::more_after: return fail("more after the object");
-    case FlatJson::Outcome::read: break;
+    case FlatJson::Outcome::not_an_object:
+        return fail("not a JSON object");
+    case FlatJson::Outcome::faulty:
+        return fail(json.error);
+    case FlatJson::Outcome::more_after:
+        return fail("more after the object");
+    case FlatJson::Outcome::read:
+        break;
     }
     const std::string kit = json.value("kit");
     if (kit.empty())

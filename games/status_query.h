@@ -13,7 +13,7 @@ namespace sdlfe::games {
 
 // A game program's answer to "--status". A key the answer lacks gives "", an empty list or 0.
 struct StatusAnswer {
-    std::string game;    // the program's identity
+    std::string game; // the program's identity
     std::string version;
     int files_state = 0; // 1 "ready", 2 "incomplete", 0 anything else
     std::string where;   // the folder of its original game files

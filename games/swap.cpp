@@ -78,7 +78,8 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     for (const fs::path& name : own) {
         if (!is_kept_name(name) && !nothing_at(swap.part / name)) {
             swap.roll_back();
-            error = "the new copy holds " + name.string() + ", which the installed one keeps as its own: nothing was changed";
+            error = "the new copy holds " + name.string() +
+                    ", which the installed one keeps as its own: nothing was changed";
             return false;
         }
     }
@@ -105,7 +106,8 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
             fs::path name = it->path().filename();
             if (is_kept_name(name)) {
                 swap.roll_back();
-                error = "the new copy holds " + name.string() + ", which stays with the game's folder (no release ships it)";
+                error = "the new copy holds " + name.string() +
+                        ", which stays with the game's folder (no release ships it)";
                 return false;
             }
         }

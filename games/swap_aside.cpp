@@ -16,8 +16,7 @@ namespace {
 
 bool is_aside_bookkeeping(const std::string& name)
 {
-    return name == names::staging_marker || name == names::moving_in_journal ||
-           name == names::moving_in_journal_part;
+    return name == names::staging_marker || name == names::moving_in_journal || name == names::moving_in_journal_part;
 }
 
 // One name per line; a backslash, a line feed and a carriage return in a name are escaped so that

@@ -52,9 +52,17 @@ bool missing_following_links(const fs::path& path)
 
 bool is_kept_name(const fs::path& name)
 {
-    static const std::array<std::string_view, 11> kept = {
-        "install", "music", "video", names::user_data, names::game_folder_record, names::games_index,
-        names::part_folder, names::old_folder, names::gone_folder, names::older_folder, ".DS_Store"};
+    static const std::array<std::string_view, 11> kept = {"install",
+                                                          "music",
+                                                          "video",
+                                                          names::user_data,
+                                                          names::game_folder_record,
+                                                          names::games_index,
+                                                          names::part_folder,
+                                                          names::old_folder,
+                                                          names::gone_folder,
+                                                          names::older_folder,
+                                                          ".DS_Store"};
     std::string text = name.string();
     for (std::string_view one : kept) {
         if (text == one)
@@ -142,7 +150,6 @@ bool remove_folder_mark_last(const fs::path& folder, const std::string& last, st
     error = failure;
     return false;
 }
-
 
 void drop_empty_folder(const fs::path& folder)
 {

@@ -20,10 +20,7 @@ std::string text_or(struct archive* handle, const char* fallback)
 
 } // namespace
 
-ArchiveReader::~ArchiveReader()
-{
-    close();
-}
+ArchiveReader::~ArchiveReader() { close(); }
 
 void ArchiveReader::close()
 {
@@ -93,9 +90,6 @@ std::int64_t ArchiveReader::read(void* buffer, std::uint64_t size)
     return -1;
 }
 
-std::int64_t ArchiveReader::bytes_read() const
-{
-    return handle != nullptr ? archive_filter_bytes(handle, -1) : 0;
-}
+std::int64_t ArchiveReader::bytes_read() const { return handle != nullptr ? archive_filter_bytes(handle, -1) : 0; }
 
 } // namespace qxkit

@@ -1,9 +1,8 @@
 #include "kit/flat_json.h"
 
-#include "common/ascii.h"
-
 #include <limits>
 
+#include "common/ascii.h"
 #include "common/json.h"
 
 namespace qxkit {
@@ -22,7 +21,6 @@ bool is_scalar_byte(char byte)
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
            byte == '+' || byte == '-' || byte == '.';
 }
-
 
 } // namespace
 
@@ -166,11 +164,21 @@ bool FlatJson::read_string(std::string& out)
         }
         char escaped = text[pos++];
         switch (escaped) {
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'u': {
             std::uint32_t unit = 0;
             if (!read_hex4(unit)) {
@@ -191,7 +199,9 @@ bool FlatJson::read_string(std::string& out)
             upgrades::json::append_utf8(point, &out);
             break;
         }
-        default: out += escaped; break;
+        default:
+            out += escaped;
+            break;
         }
     }
     fail("an unended string");

@@ -16,11 +16,11 @@ namespace qxkit {
 struct CopyResult {
     bool ok = false;
     bool cancelled = false;
-    bool no_space = false;     // the free-space check failed; the caller words it
-    std::int32_t files = 0;    // files copied completely
-    std::uint64_t bytes = 0;   // bytes of the files copied completely
-    std::uint64_t needed = 0;  // with no_space: bytes needed, safety margin included
-    std::uint64_t free = 0;    // with no_space: bytes free for this user at the target
+    bool no_space = false;    // the free-space check failed; the caller words it
+    std::int32_t files = 0;   // files copied completely
+    std::uint64_t bytes = 0;  // bytes of the files copied completely
+    std::uint64_t needed = 0; // with no_space: bytes needed, safety margin included
+    std::uint64_t free = 0;   // with no_space: bytes free for this user at the target
     std::string error;
 };
 

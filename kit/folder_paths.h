@@ -18,9 +18,6 @@ std::string path_text_or(const std::filesystem::path& path, const std::string& f
 std::filesystem::path game_folder_above(const std::string& path);
 
 // Whether the path lies strictly below a launcher-installed game folder (up to 8 levels up).
-inline bool in_game_folder(const std::string& path)
-{
-    return !game_folder_above(path).empty();
-}
+inline bool in_game_folder(const std::string& path) { return !game_folder_above(path).empty(); }
 
 } // namespace qxkit

@@ -38,10 +38,7 @@ std::string clean_relative_path(const std::string& text)
     return result;
 }
 
-bool is_clean_relative_path(const std::string& text)
-{
-    return !text.empty() && clean_relative_path(text) == text;
-}
+bool is_clean_relative_path(const std::string& text) { return !text.empty() && clean_relative_path(text) == text; }
 
 namespace {
 

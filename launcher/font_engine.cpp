@@ -11,15 +11,9 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-int round_26_6(long value)
-{
-    return static_cast<int>((value + 32) >> 6);
-}
+int round_26_6(long value) { return static_cast<int>((value + 32) >> 6); }
 
-int ceil_26_6(long value)
-{
-    return static_cast<int>((value + 63) >> 6);
-}
+int ceil_26_6(long value) { return static_cast<int>((value + 63) >> 6); }
 
 } // namespace
 
@@ -130,10 +124,7 @@ int FontFace::string_width(std::string_view text)
     return width;
 }
 
-int FontFace::space_width()
-{
-    return glyph(U' ').advance;
-}
+int FontFace::space_width() { return glyph(U' ').advance; }
 
 bool FontFace::place_in_atlas(int width, int height, int& x, int& y)
 {

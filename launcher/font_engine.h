@@ -17,10 +17,10 @@ namespace sdlfe {
 class Renderer;
 
 struct FontMetrics {
-    int size = 0;         // the face's size in pixels
-    int ascent = 0;       // whole pixels above the baseline
-    int descent = 0;      // whole pixels below it
-    int line_height = 0;  // the face's line spacing, rounded
+    int size = 0;        // the face's size in pixels
+    int ascent = 0;      // whole pixels above the baseline
+    int descent = 0;     // whole pixels below it
+    int line_height = 0; // the face's line spacing, rounded
     int x_height = 0;
 };
 
@@ -59,15 +59,15 @@ private:
     bool place_in_atlas(int width, int height, int& x, int& y);
     int kerning(unsigned left, unsigned right);
 
-    void* face_;  // FT_Face, shared by every size of the family
-    void* size_;  // FT_Size of this face
+    void* face_; // FT_Face, shared by every size of the family
+    void* size_; // FT_Size of this face
     FontMetrics metrics_;
     bool has_kerning_ = false;
     Glyph ascii_[128];
     bool ascii_loaded_[128] = {};
     std::unordered_map<char32_t, Glyph> others_;
 
-    std::vector<uint8_t> atlas_;  // RGBA, white with premultiplied coverage
+    std::vector<uint8_t> atlas_; // RGBA, white with premultiplied coverage
     int atlas_width_ = 256, atlas_height_ = 0;
     int shelf_x_ = 0, shelf_y_ = 0, shelf_height_ = 0;
     uintptr_t texture_ = 0;
@@ -91,8 +91,8 @@ public:
     void release_textures(Renderer& renderer);
 
 private:
-    void* library_ = nullptr;  // FT_Library
-    std::map<std::string, void*> families_;  // FT_Face per family
+    void* library_ = nullptr;               // FT_Library
+    std::map<std::string, void*> families_; // FT_Face per family
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces_;
 };
 

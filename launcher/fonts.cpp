@@ -63,7 +63,8 @@ FontPaths find_fonts(const std::string& assets)
 {
     FontPaths paths;
     paths.title = find_font(assets);
-    std::printf("fl3: launcher: font %s\n", paths.title.empty() ? "none found: its text will be blank" : paths.title.c_str());
+    std::printf("fl3: launcher: font %s\n",
+                paths.title.empty() ? "none found: its text will be blank" : paths.title.c_str());
     paths.body = find_body_font(assets);
     std::printf("fl3: launcher: small lines' font %s\n", paths.body.empty() ? "none found" : paths.body.c_str());
     std::fflush(stdout);

@@ -28,7 +28,7 @@ std::string game_presence(const std::string& write_dir, const std::string& defau
 }
 
 std::function<std::string(const std::string& key)> game_presence_for(const std::string& write_dir,
-                                                                    const std::string& default_games)
+                                                                     const std::string& default_games)
 {
     return [write_dir, default_games](const std::string& key) { return game_presence(write_dir, default_games, key); };
 }

@@ -12,6 +12,6 @@ std::string game_presence(const std::string& write_dir, const std::string& defau
 
 // A callable that owns copies of the two folders, for the catalog cache.
 std::function<std::string(const std::string& key)> game_presence_for(const std::string& write_dir,
-                                                                    const std::string& default_games);
+                                                                     const std::string& default_games);
 
 } // namespace sdlfe

@@ -19,17 +19,11 @@ constexpr const char* element_defaults =
     "fit { white-space: nowrap; overflow: hidden; }"
     "b, strong { font-weight: bold; }";
 
-int size_in_pixels(int dp, float scale)
-{
-    return static_cast<int>(static_cast<float>(dp) * scale + 0.5f);
-}
+int size_in_pixels(int dp, float scale) { return static_cast<int>(static_cast<float>(dp) * scale + 0.5f); }
 
 } // namespace
 
-LauncherUi::Impl::Impl()
-{
-    engine.load_master_stylesheet(element_defaults);
-}
+LauncherUi::Impl::Impl() { engine.load_master_stylesheet(element_defaults); }
 
 void LauncherUi::Impl::load_font(const std::string& path, const std::string& family, std::vector<unsigned char>& buffer)
 {
@@ -153,17 +147,11 @@ bool LauncherUi::Impl::load_document()
     return true;
 }
 
-LauncherUi::Impl& impl_of(LauncherUi& ui)
-{
-    return *ui.impl;
-}
+LauncherUi::Impl& impl_of(LauncherUi& ui) { return *ui.impl; }
 
 LauncherUi::LauncherUi() : impl(std::make_unique<Impl>()) {}
 
-LauncherUi::~LauncherUi()
-{
-    shut_down();
-}
+LauncherUi::~LauncherUi() { shut_down(); }
 
 bool LauncherUi::set_up(const std::string& assets, const std::string& title_font, const std::string& body_font)
 {
@@ -186,10 +174,7 @@ bool LauncherUi::set_up(const std::string& assets, const std::string& title_font
     return true;
 }
 
-void LauncherUi::set_art_folder(const std::string& folder)
-{
-    impl->renderer.art_folder = folder;
-}
+void LauncherUi::set_art_folder(const std::string& folder) { impl->renderer.art_folder = folder; }
 
 bool LauncherUi::attach(SDL_Renderer* renderer)
 {

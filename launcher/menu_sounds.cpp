@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
-#include "common/settings.h"
 #include "common/paths.h"
+#include "common/settings.h"
 #include "platform/environment.h"
 
 namespace sdlfe {
 
-MenuSounds::~MenuSounds()
-{
-    release();
-}
+MenuSounds::~MenuSounds() { release(); }
 
 void MenuSounds::open(const std::string& assets)
 {

@@ -15,8 +15,8 @@ struct MenuSounds {
     SDL_AudioStream* streams[2] = {nullptr, nullptr};
     Uint8* wav[2] = {nullptr, nullptr};
     Uint32 lengths[2] = {0, 0};
-    bool enabled = false;  // the run wants sounds (not a screenshot run, no "--nosound")
-    bool tried = false;    // the opening was attempted; it never is twice
+    bool enabled = false; // the run wants sounds (not a screenshot run, no "--nosound")
+    bool tried = false;   // the opening was attempted; it never is twice
 
     MenuSounds() = default;
     ~MenuSounds();

@@ -23,8 +23,8 @@ SDL_Surface* read_png(const std::string& path)
     SDL_Surface* surface = nullptr;
     if (png_image_begin_read_from_memory(&image, bytes, size) != 0) {
         image.format = PNG_FORMAT_RGBA;
-        surface = SDL_CreateSurface(static_cast<int>(image.width), static_cast<int>(image.height),
-                                    SDL_PIXELFORMAT_RGBA32);
+        surface =
+            SDL_CreateSurface(static_cast<int>(image.width), static_cast<int>(image.height), SDL_PIXELFORMAT_RGBA32);
         if (surface != nullptr &&
             png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr) == 0) {
             SDL_DestroySurface(surface);
@@ -42,7 +42,8 @@ SDL_Surface* read_png(const std::string& path)
 
 uint32_t* row_of(SDL_Surface* surface, int y)
 {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<ptrdiff_t>(y) * surface->pitch);
 }
 
 int brightness(uint32_t pixel)

@@ -35,9 +35,6 @@ using PlaceWord = std::function<void(std::string& word, std::string& line, std::
 std::vector<std::string> wrap_words(const std::string& text, const PlaceWord& place);
 
 // A byte that continues a UTF-8 character (0x80 to 0xBF).
-inline bool is_continuation(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0xBF;
-}
+inline bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
 } // namespace sdlfe

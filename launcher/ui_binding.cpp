@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace sdlfe {
 namespace {
@@ -18,31 +18,65 @@ struct Value {
     std::string text;
     const void* ref = nullptr;
 
-    static Value of_bool(bool b) { Value v; v.kind = Kind::boolean; v.flag = b; return v; }
-    static Value of_number(double n) { Value v; v.kind = Kind::number; v.number = n; return v; }
-    static Value of_text(std::string s) { Value v; v.kind = Kind::text; v.text = std::move(s); return v; }
-    static Value of_ref(Kind k, const void* p) { Value v; v.kind = k; v.ref = p; return v; }
+    static Value of_bool(bool b)
+    {
+        Value v;
+        v.kind = Kind::boolean;
+        v.flag = b;
+        return v;
+    }
+    static Value of_number(double n)
+    {
+        Value v;
+        v.kind = Kind::number;
+        v.number = n;
+        return v;
+    }
+    static Value of_text(std::string s)
+    {
+        Value v;
+        v.kind = Kind::text;
+        v.text = std::move(s);
+        return v;
+    }
+    static Value of_ref(Kind k, const void* p)
+    {
+        Value v;
+        v.kind = k;
+        v.ref = p;
+        return v;
+    }
 };
 
 size_t list_size(const Value& v)
 {
     switch (v.kind) {
-    case Value::Kind::lines: return static_cast<const std::vector<UiLine>*>(v.ref)->size();
-    case Value::Kind::items: return static_cast<const std::vector<UiItem>*>(v.ref)->size();
-    case Value::Kind::panels: return static_cast<const std::vector<UiPanel>*>(v.ref)->size();
-    case Value::Kind::texts: return static_cast<const std::vector<std::string>*>(v.ref)->size();
-    default: return 0;
+    case Value::Kind::lines:
+        return static_cast<const std::vector<UiLine>*>(v.ref)->size();
+    case Value::Kind::items:
+        return static_cast<const std::vector<UiItem>*>(v.ref)->size();
+    case Value::Kind::panels:
+        return static_cast<const std::vector<UiPanel>*>(v.ref)->size();
+    case Value::Kind::texts:
+        return static_cast<const std::vector<std::string>*>(v.ref)->size();
+    default:
+        return 0;
     }
 }
 
 Value element_of(const Value& list, size_t index)
 {
     switch (list.kind) {
-    case Value::Kind::lines: return Value::of_ref(Value::Kind::line, &(*static_cast<const std::vector<UiLine>*>(list.ref))[index]);
-    case Value::Kind::items: return Value::of_ref(Value::Kind::item, &(*static_cast<const std::vector<UiItem>*>(list.ref))[index]);
-    case Value::Kind::panels: return Value::of_ref(Value::Kind::panel, &(*static_cast<const std::vector<UiPanel>*>(list.ref))[index]);
-    case Value::Kind::texts: return Value::of_text((*static_cast<const std::vector<std::string>*>(list.ref))[index]);
-    default: return {};
+    case Value::Kind::lines:
+        return Value::of_ref(Value::Kind::line, &(*static_cast<const std::vector<UiLine>*>(list.ref))[index]);
+    case Value::Kind::items:
+        return Value::of_ref(Value::Kind::item, &(*static_cast<const std::vector<UiItem>*>(list.ref))[index]);
+    case Value::Kind::panels:
+        return Value::of_ref(Value::Kind::panel, &(*static_cast<const std::vector<UiPanel>*>(list.ref))[index]);
+    case Value::Kind::texts:
+        return Value::of_text((*static_cast<const std::vector<std::string>*>(list.ref))[index]);
+    default:
+        return {};
     }
 }
 
@@ -61,34 +95,48 @@ std::string number_text(double n)
 std::string as_text(const Value& v)
 {
     switch (v.kind) {
-    case Value::Kind::boolean: return v.flag ? "true" : "false";
-    case Value::Kind::number: return number_text(v.number);
-    case Value::Kind::text: return v.text;
-    default: return std::string();
+    case Value::Kind::boolean:
+        return v.flag ? "true" : "false";
+    case Value::Kind::number:
+        return number_text(v.number);
+    case Value::Kind::text:
+        return v.text;
+    default:
+        return std::string();
     }
 }
 
 bool truthy(const Value& v)
 {
     switch (v.kind) {
-    case Value::Kind::boolean: return v.flag;
-    case Value::Kind::number: return v.number != 0;
-    case Value::Kind::text: return !v.text.empty() && v.text != "false" && v.text != "0";
+    case Value::Kind::boolean:
+        return v.flag;
+    case Value::Kind::number:
+        return v.number != 0;
+    case Value::Kind::text:
+        return !v.text.empty() && v.text != "false" && v.text != "0";
     case Value::Kind::line:
     case Value::Kind::item:
-    case Value::Kind::panel: return true;
-    case Value::Kind::none: return false;
-    default: return list_size(v) > 0;
+    case Value::Kind::panel:
+        return true;
+    case Value::Kind::none:
+        return false;
+    default:
+        return list_size(v) > 0;
     }
 }
 
 double as_number(const Value& v)
 {
     switch (v.kind) {
-    case Value::Kind::boolean: return v.flag ? 1 : 0;
-    case Value::Kind::number: return v.number;
-    case Value::Kind::text: return std::strtod(v.text.c_str(), nullptr);
-    default: return static_cast<double>(list_size(v));
+    case Value::Kind::boolean:
+        return v.flag ? 1 : 0;
+    case Value::Kind::number:
+        return v.number;
+    case Value::Kind::text:
+        return std::strtod(v.text.c_str(), nullptr);
+    default:
+        return static_cast<double>(list_size(v));
     }
 }
 
@@ -99,23 +147,36 @@ Value member(const Value& of, const std::string& name)
         return Value::of_number(static_cast<double>(list_size(of)));
     if (of.kind == Value::Kind::line) {
         const auto& l = *static_cast<const UiLine*>(of.ref);
-        if (name == "text") return Value::of_text(l.text);
-        if (name == "kind") return Value::of_text(l.kind);
-        if (name == "keep") return Value::of_number(l.keep);
+        if (name == "text")
+            return Value::of_text(l.text);
+        if (name == "kind")
+            return Value::of_text(l.kind);
+        if (name == "keep")
+            return Value::of_number(l.keep);
     } else if (of.kind == Value::Kind::item) {
         const auto& i = *static_cast<const UiItem*>(of.ref);
-        if (name == "name") return Value::of_text(i.name);
-        if (name == "version") return Value::of_text(i.version);
-        if (name == "state") return Value::of_text(i.state);
-        if (name == "kind") return Value::of_text(i.kind);
+        if (name == "name")
+            return Value::of_text(i.name);
+        if (name == "version")
+            return Value::of_text(i.version);
+        if (name == "state")
+            return Value::of_text(i.state);
+        if (name == "kind")
+            return Value::of_text(i.kind);
     } else if (of.kind == Value::Kind::panel) {
         const auto& p = *static_cast<const UiPanel*>(of.ref);
-        if (name == "badge") return Value::of_text(p.badge);
-        if (name == "title") return Value::of_text(p.title);
-        if (name == "on") return Value::of_bool(p.on);
-        if (name == "lines") return Value::of_ref(Value::Kind::lines, &p.lines);
-        if (name == "buttons") return Value::of_text(p.buttons);
-        if (name == "section") return Value::of_text(p.section);
+        if (name == "badge")
+            return Value::of_text(p.badge);
+        if (name == "title")
+            return Value::of_text(p.title);
+        if (name == "on")
+            return Value::of_bool(p.on);
+        if (name == "lines")
+            return Value::of_ref(Value::Kind::lines, &p.lines);
+        if (name == "buttons")
+            return Value::of_text(p.buttons);
+        if (name == "section")
+            return Value::of_text(p.section);
     }
     return {};
 }
@@ -124,29 +185,41 @@ Value member(const Value& of, const std::string& name)
 bool model_variable(const UiModel& m, const std::string& name, Value& out)
 {
     const std::pair<const char*, const std::string*> texts[] = {
-        {"screen", &m.screen}, {"head", &m.head}, {"heading", &m.heading}, {"heading_kind", &m.heading_kind},
-        {"game", &m.game}, {"badge", &m.badge}, {"title", &m.title}, {"words", &m.words}, {"text", &m.text},
-        {"path", &m.path}, {"status", &m.status}, {"status_kind", &m.status_kind}, {"package", &m.package},
-        {"stage", &m.stage}, {"message", &m.message}, {"percent", &m.percent}, {"picker", &m.picker},
-        {"variant", &m.variant}, {"empty", &m.empty}};
+        {"screen", &m.screen},   {"head", &m.head},       {"heading", &m.heading}, {"heading_kind", &m.heading_kind},
+        {"game", &m.game},       {"badge", &m.badge},     {"title", &m.title},     {"words", &m.words},
+        {"text", &m.text},       {"path", &m.path},       {"status", &m.status},   {"status_kind", &m.status_kind},
+        {"package", &m.package}, {"stage", &m.stage},     {"message", &m.message}, {"percent", &m.percent},
+        {"picker", &m.picker},   {"variant", &m.variant}, {"empty", &m.empty}};
     for (const auto& [key, value] : texts) {
         if (name == key) {
             out = Value::of_text(*value);
             return true;
         }
     }
-    if (name == "fraction") out = Value::of_number(m.fraction);
-    else if (name == "notes_size") out = Value::of_number(m.notes_size);
-    else if (name == "notes_width") out = Value::of_number(m.notes_width);
-    else if (name == "notes_gap") out = Value::of_number(m.notes_gap);
-    else if (name == "notes_line") out = Value::of_number(m.notes_line);
-    else if (name == "lines") out = Value::of_ref(Value::Kind::lines, &m.lines);
-    else if (name == "items") out = Value::of_ref(Value::Kind::items, &m.items);
-    else if (name == "notes") out = Value::of_ref(Value::Kind::texts, &m.notes);
-    else if (name == "panels") out = Value::of_ref(Value::Kind::panels, &m.panels);
-    else if (name == "rows") out = Value::of_ref(Value::Kind::panels, &m.rows);
-    else if (name == "page_notes") out = Value::of_ref(Value::Kind::lines, &m.page_notes);
-    else return false;
+    if (name == "fraction")
+        out = Value::of_number(m.fraction);
+    else if (name == "notes_size")
+        out = Value::of_number(m.notes_size);
+    else if (name == "notes_width")
+        out = Value::of_number(m.notes_width);
+    else if (name == "notes_gap")
+        out = Value::of_number(m.notes_gap);
+    else if (name == "notes_line")
+        out = Value::of_number(m.notes_line);
+    else if (name == "lines")
+        out = Value::of_ref(Value::Kind::lines, &m.lines);
+    else if (name == "items")
+        out = Value::of_ref(Value::Kind::items, &m.items);
+    else if (name == "notes")
+        out = Value::of_ref(Value::Kind::texts, &m.notes);
+    else if (name == "panels")
+        out = Value::of_ref(Value::Kind::panels, &m.panels);
+    else if (name == "rows")
+        out = Value::of_ref(Value::Kind::panels, &m.rows);
+    else if (name == "page_notes")
+        out = Value::of_ref(Value::Kind::lines, &m.page_notes);
+    else
+        return false;
     return true;
 }
 
@@ -181,35 +254,54 @@ struct Expr {
     Value eval(const Scope& scope) const
     {
         switch (op) {
-        case Op::literal: return literal;
+        case Op::literal:
+            return literal;
         case Op::path: {
             Value v = scope.lookup(path[0]);
             for (size_t i = 1; i < path.size(); ++i)
                 v = member(v, path[i]);
             return v;
         }
-        case Op::negate: return Value::of_bool(!truthy(args[0].eval(scope)));
-        case Op::minus: return Value::of_number(-as_number(args[0].eval(scope)));
-        case Op::and_: return Value::of_bool(truthy(args[0].eval(scope)) && truthy(args[1].eval(scope)));
-        case Op::or_: return Value::of_bool(truthy(args[0].eval(scope)) || truthy(args[1].eval(scope)));
-        case Op::choose: return truthy(args[0].eval(scope)) ? args[1].eval(scope) : args[2].eval(scope);
-        default: break;
+        case Op::negate:
+            return Value::of_bool(!truthy(args[0].eval(scope)));
+        case Op::minus:
+            return Value::of_number(-as_number(args[0].eval(scope)));
+        case Op::and_:
+            return Value::of_bool(truthy(args[0].eval(scope)) && truthy(args[1].eval(scope)));
+        case Op::or_:
+            return Value::of_bool(truthy(args[0].eval(scope)) || truthy(args[1].eval(scope)));
+        case Op::choose:
+            return truthy(args[0].eval(scope)) ? args[1].eval(scope) : args[2].eval(scope);
+        default:
+            break;
         }
         const Value a = args[0].eval(scope), b = args[1].eval(scope);
         const bool both_numbers = (a.kind == Value::Kind::number || a.kind == Value::Kind::boolean) &&
                                   (b.kind == Value::Kind::number || b.kind == Value::Kind::boolean);
         switch (op) {
-        case Op::mul: return Value::of_number(as_number(a) * as_number(b));
-        case Op::div: return Value::of_number(as_number(b) == 0 ? 0 : as_number(a) / as_number(b));
-        case Op::add: return both_numbers ? Value::of_number(as_number(a) + as_number(b)) : Value::of_text(as_text(a) + as_text(b));
-        case Op::sub: return Value::of_number(as_number(a) - as_number(b));
-        case Op::eq: return Value::of_bool(both_numbers ? as_number(a) == as_number(b) : as_text(a) == as_text(b));
-        case Op::ne: return Value::of_bool(both_numbers ? as_number(a) != as_number(b) : as_text(a) != as_text(b));
-        case Op::lt: return Value::of_bool(as_number(a) < as_number(b));
-        case Op::gt: return Value::of_bool(as_number(a) > as_number(b));
-        case Op::le: return Value::of_bool(as_number(a) <= as_number(b));
-        case Op::ge: return Value::of_bool(as_number(a) >= as_number(b));
-        default: return {};
+        case Op::mul:
+            return Value::of_number(as_number(a) * as_number(b));
+        case Op::div:
+            return Value::of_number(as_number(b) == 0 ? 0 : as_number(a) / as_number(b));
+        case Op::add:
+            return both_numbers ? Value::of_number(as_number(a) + as_number(b))
+                                : Value::of_text(as_text(a) + as_text(b));
+        case Op::sub:
+            return Value::of_number(as_number(a) - as_number(b));
+        case Op::eq:
+            return Value::of_bool(both_numbers ? as_number(a) == as_number(b) : as_text(a) == as_text(b));
+        case Op::ne:
+            return Value::of_bool(both_numbers ? as_number(a) != as_number(b) : as_text(a) != as_text(b));
+        case Op::lt:
+            return Value::of_bool(as_number(a) < as_number(b));
+        case Op::gt:
+            return Value::of_bool(as_number(a) > as_number(b));
+        case Op::le:
+            return Value::of_bool(as_number(a) <= as_number(b));
+        case Op::ge:
+            return Value::of_bool(as_number(a) >= as_number(b));
+        default:
+            return {};
         }
     }
 };
@@ -246,7 +338,8 @@ private:
         if (text_.compare(at_, n, token) != 0)
             return false;
         // "<" must not take the first byte of "<=", nor "=" of "==" and so on.
-        if (n == 1 && at_ + 1 < text_.size() && (token[0] == '<' || token[0] == '>' || token[0] == '!') && text_[at_ + 1] == '=')
+        if (n == 1 && at_ + 1 < text_.size() && (token[0] == '<' || token[0] == '>' || token[0] == '!') &&
+            text_[at_ + 1] == '=')
             return false;
         at_ += n;
         return true;
@@ -305,8 +398,9 @@ private:
     {
         if (!sum(out))
             return false;
-        const std::pair<const char*, Expr::Op> ops[] = {{"==", Expr::Op::eq}, {"!=", Expr::Op::ne}, {"<=", Expr::Op::le},
-                                                        {">=", Expr::Op::ge}, {"<", Expr::Op::lt},  {">", Expr::Op::gt}};
+        const std::pair<const char*, Expr::Op> ops[] = {{"==", Expr::Op::eq}, {"!=", Expr::Op::ne},
+                                                        {"<=", Expr::Op::le}, {">=", Expr::Op::ge},
+                                                        {"<", Expr::Op::lt},  {">", Expr::Op::gt}};
         for (const auto& [token, op] : ops)
             if (take(token))
                 return binary(out, op, std::move(out), &Parser::sum);
@@ -395,7 +489,7 @@ private:
 
 // A text with {{expression}} parts.
 struct Interpolated {
-    std::vector<std::pair<bool, std::string>> parts;  // (is expression, text)
+    std::vector<std::pair<bool, std::string>> parts; // (is expression, text)
     std::vector<Expr> exprs;
 
     bool compile(const std::string& text, std::string& reason)
@@ -438,7 +532,7 @@ struct Interpolated {
 
 struct TemplateNode {
     std::string tag;
-    Interpolated text;  // for a text node
+    Interpolated text; // for a text node
     std::vector<std::pair<std::string, Interpolated>> attributes;
     bool has_if = false;
     Expr if_expr;
@@ -479,7 +573,8 @@ bool compile_node(const MarkupNode& in, TemplateNode& out, std::string& reason)
             out.has_for = true;
             if (!Parser(value.substr(colon + 1)).parse(out.for_list, reason))
                 return false;
-        } else if (name.rfind("data-class-", 0) == 0 || name.rfind("data-attr-", 0) == 0 || name.rfind("data-style-", 0) == 0) {
+        } else if (name.rfind("data-class-", 0) == 0 || name.rfind("data-attr-", 0) == 0 ||
+                   name.rfind("data-style-", 0) == 0) {
             Expr expr;
             if (!expression(expr))
                 return false;

@@ -34,6 +34,7 @@ private:
 
 // The value of one expression for a model (for tests and the document's own checks); the reason
 // tells what could not be read.
-[[nodiscard]] bool evaluate_text(const std::string& expression, const UiModel& model, std::string& out, std::string& reason);
+[[nodiscard]] bool evaluate_text(const std::string& expression, const UiModel& model, std::string& out,
+                                 std::string& reason);
 
 } // namespace sdlfe

@@ -163,7 +163,8 @@ void LauncherUi::Impl::mark_hot(std::vector<MarkupNode>& nodes) const
             const bool panel = node.has_class("panel");
             if (node.tag == "btn" || panel)
                 node.set_class("hot", false);
-            if (node.tag == "btn" && highlight >= 0 && attribute_number(node, "i", -1) == highlight && !node.has_class("off")) {
+            if (node.tag == "btn" && highlight >= 0 && attribute_number(node, "i", -1) == highlight &&
+                !node.has_class("off")) {
                 node.set_class("hot", true);
                 if (!panels.empty())
                     panels.back()->set_class("hot", true);
@@ -224,7 +225,8 @@ void LauncherUi::Impl::render_html(const std::vector<MarkupNode>& nodes)
         doc->render(width);
 }
 
-bool LauncherUi::Impl::fit(std::vector<MarkupNode*>& fit_nodes, std::vector<std::string>& keys, std::vector<bool>& preset)
+bool LauncherUi::Impl::fit(std::vector<MarkupNode*>& fit_nodes, std::vector<std::string>& keys,
+                           std::vector<bool>& preset)
 {
     if (!doc)
         return false;
@@ -249,7 +251,8 @@ bool LauncherUi::Impl::fit(std::vector<MarkupNode*>& fit_nodes, std::vector<std:
         decision.base = preset[i] && cached != fit_cache.end() ? cached->second.base : element->get_font_size();
         decision.body = family_of(element) == "body";
         const std::string* least_attribute = node.attribute("least");
-        const double least_dp = least_attribute != nullptr ? std::atof(least_attribute->c_str()) : decision.base / ratio;
+        const double least_dp =
+            least_attribute != nullptr ? std::atof(least_attribute->c_str()) : decision.base / ratio;
         const int least = std::min(decision.base, static_cast<int>(least_dp * ratio + 0.5));
         int s = decision.base;
         auto width_at = [&](int px, const std::string& t) { return measure(t, face(decision.body, px)); };

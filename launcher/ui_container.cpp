@@ -121,10 +121,7 @@ void UiContainer::release_textures()
     fonts_.release_textures(renderer_);
 }
 
-void UiContainer::forget_fonts()
-{
-    font_handles_.clear();
-}
+void UiContainer::forget_fonts() { font_handles_.clear(); }
 
 FontFace* UiContainer::face_of(litehtml::uint_ptr font)
 {
@@ -184,20 +181,11 @@ void UiContainer::draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, l
     face->draw(renderer_, text, pos.x, pos.bottom() - m.descent, premultiplied(color));
 }
 
-int UiContainer::pt_to_px(int pt) const
-{
-    return pt * 96 / 72;
-}
+int UiContainer::pt_to_px(int pt) const { return pt * 96 / 72; }
 
-int UiContainer::get_default_font_size() const
-{
-    return 16;
-}
+int UiContainer::get_default_font_size() const { return 16; }
 
-const litehtml::tchar_t* UiContainer::get_default_font_name() const
-{
-    return "body";
-}
+const litehtml::tchar_t* UiContainer::get_default_font_name() const { return "body"; }
 
 void UiContainer::draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker&) {}
 
@@ -243,7 +231,8 @@ void UiContainer::draw_background(litehtml::uint_ptr, const litehtml::background
     if (p.texture == 0 || bg.image_size.width <= 0 || bg.image_size.height <= 0)
         return;
     const float left = static_cast<float>(bg.position_x), top = static_cast<float>(bg.position_y);
-    const float right = left + static_cast<float>(bg.image_size.width), bottom = top + static_cast<float>(bg.image_size.height);
+    const float right = left + static_cast<float>(bg.image_size.width),
+                bottom = top + static_cast<float>(bg.image_size.height);
     const PremultipliedColor tint = premultiplied(image_tint_);
     const UiVertex vertices[4] = {{left, top, tint.r, tint.g, tint.b, tint.a, 0, 0},
                                   {right, top, tint.r, tint.g, tint.b, tint.a, 1, 0},
@@ -267,14 +256,23 @@ void UiContainer::draw_borders(litehtml::uint_ptr, const litehtml::borders& b, c
     const bool uniform = l > 0 && t > 0 && r > 0 && bt > 0 && same_color(b.left.color, b.top.color) &&
                          same_color(b.top.color, b.right.color) && same_color(b.right.color, b.bottom.color);
     if (uniform || has_radius(b.radius)) {
-        const litehtml::web_color& color = t > 0 ? b.top.color : l > 0 ? b.left.color : r > 0 ? b.right.color : b.bottom.color;
+        const litehtml::web_color& color = t > 0   ? b.top.color
+                                           : l > 0 ? b.left.color
+                                           : r > 0 ? b.right.color
+                                                   : b.bottom.color;
         box_ring(shape, x, y, w, h, corners_of(b.radius), l, t, r, bt, premultiplied(color));
     } else {
         // Sides meet in mitred corners, each in its own colour.
-        if (t > 0) quad(shape, {x, y, x + w, y, x + w - r, y + t, x + l, y + t}, premultiplied(b.top.color));
-        if (r > 0) quad(shape, {x + w, y, x + w, y + h, x + w - r, y + h - bt, x + w - r, y + t}, premultiplied(b.right.color));
-        if (bt > 0) quad(shape, {x + w, y + h, x, y + h, x + l, y + h - bt, x + w - r, y + h - bt}, premultiplied(b.bottom.color));
-        if (l > 0) quad(shape, {x, y + h, x, y, x + l, y + t, x + l, y + h - bt}, premultiplied(b.left.color));
+        if (t > 0)
+            quad(shape, {x, y, x + w, y, x + w - r, y + t, x + l, y + t}, premultiplied(b.top.color));
+        if (r > 0)
+            quad(shape, {x + w, y, x + w, y + h, x + w - r, y + h - bt, x + w - r, y + t},
+                 premultiplied(b.right.color));
+        if (bt > 0)
+            quad(shape, {x + w, y + h, x, y + h, x + l, y + h - bt, x + w - r, y + h - bt},
+                 premultiplied(b.bottom.color));
+        if (l > 0)
+            quad(shape, {x, y + h, x, y, x + l, y + t, x + l, y + h - bt}, premultiplied(b.left.color));
     }
     renderer_.draw_now(shape.vertices, shape.indices, 0);
 }
@@ -346,7 +344,8 @@ void UiContainer::get_client_rect(litehtml::position& client) const
     client = litehtml::position(0, 0, width_, height_);
 }
 
-std::shared_ptr<litehtml::element> UiContainer::create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map&,
+std::shared_ptr<litehtml::element> UiContainer::create_element(const litehtml::tchar_t* tag_name,
+                                                               const litehtml::string_map&,
                                                                const std::shared_ptr<litehtml::document>& doc)
 {
     if (std::strcmp(tag_name, "btn") == 0)

@@ -43,12 +43,13 @@ public:
     // The font handle's face (null for a family without a face); for the fit pass.
     static FontFace* face_of(litehtml::uint_ptr font);
 
-    litehtml::uint_ptr create_font(const litehtml::tchar_t* face_name, int size, int weight, litehtml::font_style italic,
-                                   unsigned int decoration, litehtml::font_metrics* fm) override;
+    litehtml::uint_ptr create_font(const litehtml::tchar_t* face_name, int size, int weight,
+                                   litehtml::font_style italic, unsigned int decoration,
+                                   litehtml::font_metrics* fm) override;
     void delete_font(litehtml::uint_ptr font) override;
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override;
-    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font, litehtml::web_color color,
-                   const litehtml::position& pos) override;
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
+                   litehtml::web_color color, const litehtml::position& pos) override;
     int pt_to_px(int pt) const override;
     int get_default_font_size() const override;
     const litehtml::tchar_t* get_default_font_name() const override;
@@ -65,10 +66,12 @@ public:
     void set_cursor(const litehtml::tchar_t* cursor) override;
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
     void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
-    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x, bool valid_y) override;
+    void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius, bool valid_x,
+                  bool valid_y) override;
     void del_clip() override;
     void get_client_rect(litehtml::position& client) const override;
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name, const litehtml::string_map& attributes,
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
+                                                      const litehtml::string_map& attributes,
                                                       const std::shared_ptr<litehtml::document>& doc) override;
     void get_media_features(litehtml::media_features& media) const override;
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;

@@ -9,19 +9,13 @@
 namespace sdlfe {
 namespace {
 
-SDL_IOStream* as_stream(uintptr_t file)
-{
-    return reinterpret_cast<SDL_IOStream*>(file);
-}
+SDL_IOStream* as_stream(uintptr_t file) { return reinterpret_cast<SDL_IOStream*>(file); }
 
 } // namespace
 
 System::System() : created(SDL_GetTicksNS()) {}
 
-double System::elapsed_time() const
-{
-    return static_cast<double>(SDL_GetTicksNS() - created) / 1e9;
-}
+double System::elapsed_time() const { return static_cast<double>(SDL_GetTicksNS() - created) / 1e9; }
 
 void System::join_path(std::string& translated, const std::string&, const std::string& path) const
 {

@@ -24,11 +24,11 @@ namespace sdlfe {
 
 // What the fit pass decided for one fit element.
 struct FitDecision {
-    int width = 0;      // W, the content width it was fitted to
-    int base = 0;       // B, the style sheet's font size in pixels
-    int size = 0;       // the size it is shown at
-    std::string text;   // the (possibly cut) text, before widening
-    bool body = false;  // measured in the "body" family (else "title")
+    int width = 0;     // W, the content width it was fitted to
+    int base = 0;      // B, the style sheet's font size in pixels
+    int size = 0;      // the size it is shown at
+    std::string text;  // the (possibly cut) text, before widening
+    bool body = false; // measured in the "body" family (else "title")
 };
 
 // A box that scrolls: the element of class "scroll" and the wrapper the bridge put around its
@@ -36,9 +36,9 @@ struct FitDecision {
 struct Scroller {
     litehtml::element::ptr box;
     litehtml::element::ptr content;
-    int content_top = 0;    // the wrapper's place before scrolling
-    int client_height = 0;  // the box's content height
-    int scroll_height = 0;  // the wrapper's height
+    int content_top = 0;   // the wrapper's place before scrolling
+    int client_height = 0; // the box's content height
+    int scroll_height = 0; // the wrapper's height
 };
 
 struct LauncherUi::Impl {
@@ -46,7 +46,7 @@ struct LauncherUi::Impl {
     Files files;
     Renderer renderer;
     bool initialised = false;
-    bool attached = false;     // a renderer is bound (the context exists)
+    bool attached = false; // a renderer is bound (the context exists)
     bool document_loaded = false;
     UiModel current;
     UiModel last;
@@ -63,17 +63,17 @@ struct LauncherUi::Impl {
     UiContainer container{fonts, renderer};
     litehtml::context engine;
     BoundDocument bound;
-    std::string style_text;           // every style sheet of the document, in dp
-    StyleRules styles;                // style_text in pixels at styles_scale
+    std::string style_text; // every style sheet of the document, in dp
+    StyleRules styles;      // style_text in pixels at styles_scale
     float styles_scale = 0;
     litehtml::document::ptr doc;
-    int width = 854, height = 480;    // the context's dimensions
+    int width = 854, height = 480; // the context's dimensions
 
     // Why the document must be made again at the next layout.
     bool needs_build = true;
     int built_highlight = -2;
-    std::set<std::string> more_on;    // the more elements that carry the class on
-    std::map<std::string, float> scroll_offsets;  // by the scrolling box's id, in pixels
+    std::set<std::string> more_on;               // the more elements that carry the class on
+    std::map<std::string, float> scroll_offsets; // by the scrolling box's id, in pixels
     std::map<std::string, Scroller> scrollers;
     std::vector<std::shared_ptr<ButtonElement>> pulsing;
     litehtml::web_color pulse_color;

@@ -1,8 +1,8 @@
 #include "launcher/ui_markup.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "common/json.h"
@@ -30,12 +30,18 @@ std::string unescape(const std::string& text)
             continue;
         }
         const std::string name = text.substr(i + 1, end - i - 1);
-        if (name == "amp") out += '&';
-        else if (name == "lt") out += '<';
-        else if (name == "gt") out += '>';
-        else if (name == "quot") out += '"';
-        else if (name == "apos") out += '\'';
-        else if (name == "nbsp") out += "\xC2\xA0";
+        if (name == "amp")
+            out += '&';
+        else if (name == "lt")
+            out += '<';
+        else if (name == "gt")
+            out += '>';
+        else if (name == "quot")
+            out += '"';
+        else if (name == "apos")
+            out += '\'';
+        else if (name == "nbsp")
+            out += "\xC2\xA0";
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), nullptr, hex ? 16 : 10);
@@ -149,7 +155,10 @@ public:
     }
 
 private:
-    bool starts(const char* prefix) const { return text_.compare(at_, std::char_traits<char>::length(prefix), prefix) == 0; }
+    bool starts(const char* prefix) const
+    {
+        return text_.compare(at_, std::char_traits<char>::length(prefix), prefix) == 0;
+    }
 
     void skip_space()
     {
@@ -187,11 +196,20 @@ void append_text_escaped(std::string& out, const std::string& text)
 {
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }
@@ -340,7 +358,8 @@ std::string button_markup(const UiButton& button)
         out += "<fit class=\"label\" least=\"" + std::string(style == "plate" ? "13" : "11") + "\" keep=\"3\" text=\"" +
                label + "\"/>";
         if (!button.sub.empty())
-            out += "<fit class=\"sub\" least=\"10\" keep=\"" + std::to_string(button.sub_keep) + "\" text=\"" + sub + "\"/>";
+            out += "<fit class=\"sub\" least=\"10\" keep=\"" + std::to_string(button.sub_keep) + "\" text=\"" + sub +
+                   "\"/>";
     }
     out += "</btn>";
     return out;
@@ -353,10 +372,11 @@ std::string dp_to_px(const std::string& css, float scale)
     size_t i = 0;
     while (i < css.size()) {
         const char c = css[i];
-        const bool starts_number = std::isdigit(static_cast<unsigned char>(c)) ||
-                                   (c == '.' && i + 1 < css.size() && std::isdigit(static_cast<unsigned char>(css[i + 1])));
-        const bool after_name = i > 0 && (std::isalnum(static_cast<unsigned char>(css[i - 1])) || css[i - 1] == '_' ||
-                                          css[i - 1] == '#');
+        const bool starts_number =
+            std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && i + 1 < css.size() && std::isdigit(static_cast<unsigned char>(css[i + 1])));
+        const bool after_name =
+            i > 0 && (std::isalnum(static_cast<unsigned char>(css[i - 1])) || css[i - 1] == '_' || css[i - 1] == '#');
         if (!starts_number || after_name) {
             out += c;
             ++i;
@@ -365,8 +385,9 @@ std::string dp_to_px(const std::string& css, float scale)
         size_t end = i;
         while (end < css.size() && (std::isdigit(static_cast<unsigned char>(css[end])) || css[end] == '.'))
             ++end;
-        const bool dp = css.compare(end, 2, "dp") == 0 &&
-                        (end + 2 >= css.size() || !(std::isalnum(static_cast<unsigned char>(css[end + 2])) || css[end + 2] == '-'));
+        const bool dp =
+            css.compare(end, 2, "dp") == 0 &&
+            (end + 2 >= css.size() || !(std::isalnum(static_cast<unsigned char>(css[end + 2])) || css[end + 2] == '-'));
         if (!dp) {
             out.append(css, i, end - i);
             i = end;

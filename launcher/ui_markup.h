@@ -12,9 +12,9 @@
 namespace sdlfe {
 
 struct MarkupNode {
-    std::string tag;   // empty for a text
-    std::string text;  // a text's content, unescaped
-    std::vector<std::pair<std::string, std::string>> attributes;  // in document order, unescaped
+    std::string tag;                                             // empty for a text
+    std::string text;                                            // a text's content, unescaped
+    std::vector<std::pair<std::string, std::string>> attributes; // in document order, unescaped
     std::vector<MarkupNode> children;
 
     bool is_text() const { return tag.empty(); }

@@ -10,14 +10,12 @@
 namespace sdlfe {
 namespace {
 
-SDL_Texture* as_texture(uintptr_t handle)
-{
-    return reinterpret_cast<SDL_Texture*>(handle);
-}
+SDL_Texture* as_texture(uintptr_t handle) { return reinterpret_cast<SDL_Texture*>(handle); }
 
 uint32_t* pixel_row(SDL_Surface* surface, int y)
 {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                       static_cast<ptrdiff_t>(y) * surface->pitch);
 }
 
 void premultiply(SDL_Surface* surface)
@@ -56,10 +54,7 @@ uintptr_t Renderer::compile_geometry(std::span<const UiVertex> vertex_span, std:
     return reinterpret_cast<uintptr_t>(record);
 }
 
-void Renderer::release_geometry(uintptr_t geometry)
-{
-    delete reinterpret_cast<GeometryRecord*>(geometry);
-}
+void Renderer::release_geometry(uintptr_t geometry) { delete reinterpret_cast<GeometryRecord*>(geometry); }
 
 void Renderer::draw_now(std::span<const UiVertex> vertex_span, std::span<const int> index_span, uintptr_t texture)
 {
@@ -129,7 +124,8 @@ void Renderer::render_geometry(uintptr_t geometry, float tx, float ty, uintptr_t
         }
     }
     if (!recording_) {
-        SDL_RenderGeometry(renderer, sdl_texture, vertices.data(), record.vertex_count, record.indices, record.index_count);
+        SDL_RenderGeometry(renderer, sdl_texture, vertices.data(), record.vertex_count, record.indices,
+                           record.index_count);
         return;
     }
     Batch& batch = batch_for(sdl_texture, false);
@@ -143,8 +139,9 @@ Renderer::Batch& Renderer::batch_for(SDL_Texture* texture, bool copy)
 {
     if (!batches_.empty()) {
         Batch& last = batches_.back();
-        const bool same_clip = last.clip_on == clip_on && (!clip_on || (last.clip.x == clip.x && last.clip.y == clip.y &&
-                                                                         last.clip.w == clip.w && last.clip.h == clip.h));
+        const bool same_clip =
+            last.clip_on == clip_on && (!clip_on || (last.clip.x == clip.x && last.clip.y == clip.y &&
+                                                     last.clip.w == clip.w && last.clip.h == clip.h));
         if (!last.copy && !copy && last.texture == texture && same_clip && last.pulse == pulse_tag)
             return last;
     }
@@ -197,7 +194,8 @@ void Renderer::replay(bool pulse, uint8_t r, uint8_t g, uint8_t b)
     SDL_Rect current_clip{};
     SDL_SetRenderClipRect(renderer, nullptr);
     for (Batch& batch : batches_) {
-        if (batch.clip_on != current_clip_on || (batch.clip_on && std::memcmp(&batch.clip, &current_clip, sizeof current_clip) != 0)) {
+        if (batch.clip_on != current_clip_on ||
+            (batch.clip_on && std::memcmp(&batch.clip, &current_clip, sizeof current_clip) != 0)) {
             SDL_SetRenderClipRect(renderer, batch.clip_on ? &batch.clip : nullptr);
             current_clip_on = batch.clip_on;
             current_clip = batch.clip;
@@ -279,8 +277,8 @@ uintptr_t Renderer::generate_texture(const uint8_t* rgba, int width, int height)
 {
     if (renderer == nullptr || rgba == nullptr || width <= 0 || height <= 0)
         return 0;
-    SDL_Surface* surface = SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_ABGR8888,
-                                                 const_cast<uint8_t*>(rgba), width * 4);
+    SDL_Surface* surface =
+        SDL_CreateSurfaceFrom(width, height, SDL_PIXELFORMAT_ABGR8888, const_cast<uint8_t*>(rgba), width * 4);
     if (surface == nullptr)
         return 0;
     SDL_Texture* texture = nullptr;

@@ -80,7 +80,7 @@ private:
         bool clip_on = false;
         SDL_Rect clip{};
         bool pulse = false;
-        bool copy = false;  // one texture copy (source and target rectangles, colour modulation)
+        bool copy = false; // one texture copy (source and target rectangles, colour modulation)
         SDL_FRect source{}, target{};
         SDL_FColor modulation{};
         std::vector<SDL_Vertex> vertices;

@@ -12,10 +12,7 @@ struct Point {
 
 constexpr float pi = 3.14159265358979f;
 
-int segments_for(float radius)
-{
-    return std::clamp(static_cast<int>(std::ceil(radius / 1.5f)), 2, 16);
-}
+int segments_for(float radius) { return std::clamp(static_cast<int>(std::ceil(radius / 1.5f)), 2, 16); }
 
 // The outline of a box with rounded corners, clockwise from the top-left corner's arc. Each
 // corner gives segments + 1 points (all at the corner itself when it is square), so two outlines
@@ -41,7 +38,8 @@ Outline outline(float x, float y, float w, float h, const BoxCorners& c, const i
         const bool rounded = rx[corner] > 0 && ry[corner] > 0;
         for (int i = 0; i <= n; ++i) {
             const float angle = start[corner] + 0.5f * pi * static_cast<float>(i) / static_cast<float>(n);
-            out.points.push_back({cx[corner] + rx[corner] * std::cos(angle), cy[corner] + ry[corner] * std::sin(angle)});
+            out.points.push_back(
+                {cx[corner] + rx[corner] * std::cos(angle), cy[corner] + ry[corner] * std::sin(angle)});
             out.round.push_back(rounded && i < n);
         }
     }
@@ -58,7 +56,7 @@ std::vector<Point> offset(const std::vector<Point>& points, float distance)
         const float length = std::sqrt(dx * dx + dy * dy);
         if (length < 1e-4f)
             return false;
-        normal = {dy / length, -dx / length};  // outward for a clockwise outline on a y-down screen
+        normal = {dy / length, -dx / length}; // outward for a clockwise outline on a y-down screen
         return true;
     };
     for (size_t i = 0; i < n; ++i) {
@@ -117,7 +115,8 @@ void corner_counts(const BoxCorners& c, int (&counts)[4])
 
 } // namespace
 
-void fill_box(Shape& shape, float x, float y, float width, float height, const BoxCorners& corners, PremultipliedColor color)
+void fill_box(Shape& shape, float x, float y, float width, float height, const BoxCorners& corners,
+              PremultipliedColor color)
 {
     if (width <= 0 || height <= 0 || color.a == 0)
         return;

@@ -21,7 +21,8 @@ struct Shape {
 };
 
 // A filled box (x, y, width, height) with its corner radii.
-void fill_box(Shape& shape, float x, float y, float width, float height, const BoxCorners& corners, PremultipliedColor color);
+void fill_box(Shape& shape, float x, float y, float width, float height, const BoxCorners& corners,
+              PremultipliedColor color);
 
 // A ring between a box and the same box shrunk by the border widths (left, top, right, bottom).
 void box_ring(Shape& shape, float x, float y, float width, float height, const BoxCorners& corners, float left,

@@ -28,10 +28,7 @@ std::string without_comments(const std::string& css)
     return out;
 }
 
-bool is_name_char(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
-}
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }
 
 // The names a selector needs in a document to match anything: every id, class, tag and
 // attribute name it mentions (pseudo-classes and values need nothing more).

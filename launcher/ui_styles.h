@@ -28,7 +28,7 @@ private:
     struct Rule {
         std::string selector;
         std::string body;
-        std::vector<std::string> needs;  // "#id", ".class", "tag", "[attribute"
+        std::vector<std::string> needs; // "#id", ".class", "tag", "[attribute"
     };
     std::vector<Rule> rules_;
     std::map<std::string, std::unique_ptr<litehtml::css>> parsed_;

@@ -5,10 +5,7 @@
 
 namespace sdlfe {
 
-int Text::width(const std::string& text, int px) const
-{
-    return ui == nullptr ? 0 : ui->text_width(text, px, body);
-}
+int Text::width(const std::string& text, int px) const { return ui == nullptr ? 0 : ui->text_width(text, px, body); }
 
 std::string Text::fit(const std::string& text, int px, int width_px, size_t keep) const
 {

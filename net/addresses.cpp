@@ -17,8 +17,8 @@ bool is_https_address(const std::string& text)
     if (text.compare(0, scheme.size(), scheme) != 0)
         return false;
     std::size_t slash = text.find('/', scheme.size());
-    std::string host = text.substr(scheme.size(), slash == std::string::npos ? std::string::npos
-                                                                             : slash - scheme.size());
+    std::string host =
+        text.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size());
     if (host.empty() || host.size() > 253 || host.find('.') == std::string::npos ||
         host.find("..") != std::string::npos || host.front() == '.' || host.front() == '-' || host.back() == '.')
         return false;

@@ -6,10 +6,7 @@
 
 namespace sdlfe {
 
-bool is_file_address(const std::string& url)
-{
-    return url.compare(0, 7, "file://") == 0;
-}
+bool is_file_address(const std::string& url) { return url.compare(0, 7, "file://") == 0; }
 
 bool curl_protocol(const std::string& url, bool allow_file, std::string& protocol, std::string& error)
 {
@@ -38,9 +35,21 @@ std::string user_agent()
 std::vector<std::string> fetch_arguments(const FetchRequest& request)
 {
     std::vector<std::string> args = {
-        request.curl, "--silent", "--show-error", "--fail", "--location", "--max-time",
-        std::to_string(request.seconds), "--proto", request.protocol, "--proto-redir", "=https",
-        "--header", "Accept: application/vnd.github+json", "--user-agent", user_agent(),
+        request.curl,
+        "--silent",
+        "--show-error",
+        "--fail",
+        "--location",
+        "--max-time",
+        std::to_string(request.seconds),
+        "--proto",
+        request.protocol,
+        "--proto-redir",
+        "=https",
+        "--header",
+        "Accept: application/vnd.github+json",
+        "--user-agent",
+        user_agent(),
     };
     if (request.no_cache)
         args.insert(args.end(), {"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"});
@@ -51,12 +60,25 @@ std::vector<std::string> fetch_arguments(const FetchRequest& request)
 std::vector<std::string> download_arguments(const DownloadRequest& request)
 {
     std::vector<std::string> args = {
-        request.curl, "--silent", "--show-error", "--fail", "--location",
-        "--connect-timeout", std::to_string(request.connect_seconds),
-        "--speed-limit", std::to_string(request.slow_bytes_per_second),
-        "--speed-time", std::to_string(request.slow_seconds),
-        "--proto", request.protocol, "--proto-redir", "=https",
-        "--user-agent", "FL3-Vidarod-launcher", "--output", request.part_file,
+        request.curl,
+        "--silent",
+        "--show-error",
+        "--fail",
+        "--location",
+        "--connect-timeout",
+        std::to_string(request.connect_seconds),
+        "--speed-limit",
+        std::to_string(request.slow_bytes_per_second),
+        "--speed-time",
+        std::to_string(request.slow_seconds),
+        "--proto",
+        request.protocol,
+        "--proto-redir",
+        "=https",
+        "--user-agent",
+        "FL3-Vidarod-launcher",
+        "--output",
+        request.part_file,
     };
     if (request.resume)
         args.insert(args.end(), {"--continue-at", "-"});

@@ -19,12 +19,12 @@ bool is_file_address(const std::string& url);
 std::string user_agent();
 
 struct FetchRequest {
-    std::string curl;     // the program's path
+    std::string curl; // the program's path
     std::string url;
     std::string protocol; // from curl_protocol
     int seconds = 0;      // curl's whole-transfer limit
     bool no_cache = false;
-    std::string output;   // the body's file
+    std::string output; // the body's file
 };
 
 // The whole argument list of a text fetch, the program first.

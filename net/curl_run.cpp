@@ -49,8 +49,7 @@ bool CurlRun::ended(int& exit_code)
 {
     if (process == nullptr || !process_ended(process, exit_code))
         return false;
-    while (read_some() > 0) {
-    }
+    while (read_some() > 0) {}
     release();
     return true;
 }

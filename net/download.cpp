@@ -23,10 +23,7 @@ namespace {
 std::atomic<int> retry_step_ms{100};
 constexpr int retry_wait_steps = 50; // 5 s between tries
 
-long long whole_setting(int index)
-{
-    return static_cast<long long>(setting(index));
-}
+long long whole_setting(int index) { return static_cast<long long>(setting(index)); }
 
 // Reports progress; false when the caller asked to stop.
 bool report(const DownloadProgress& progress, const std::string& part_file, std::uint64_t expected_size)
@@ -43,8 +40,8 @@ bool report(const DownloadProgress& progress, const std::string& part_file, std:
 enum class RunResult { ended, killed };
 
 // One run of curl; polls the closing flag and the caller's progress about every 50 ms.
-RunResult run_curl(const std::vector<std::string>& args, const DownloadProgress& progress,
-                   const std::string& part_file, std::uint64_t expected_size, RunEnd& end)
+RunResult run_curl(const std::vector<std::string>& args, const DownloadProgress& progress, const std::string& part_file,
+                   std::uint64_t expected_size, RunEnd& end)
 {
     CurlRun run;
     std::string start_error;
@@ -88,10 +85,7 @@ bool stop_canceled(const std::string& part_file, std::string& error, bool& cance
 
 } // namespace
 
-void set_retry_step_for_tests(std::chrono::milliseconds step)
-{
-    retry_step_ms = static_cast<int>(step.count());
-}
+void set_retry_step_for_tests(std::chrono::milliseconds step) { retry_step_ms = static_cast<int>(step.count()); }
 
 std::uint64_t part_size(const std::string& part_file)
 {

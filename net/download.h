@@ -24,8 +24,7 @@ std::uint64_t part_size(const std::string& part_file);
 // with `error`; `canceled` is true only when the progress callback asked to stop or the launcher
 // is closing.
 [[nodiscard]] bool download_file(const std::string& url, const std::string& dest, std::uint64_t expected_size,
-                                 const DownloadProgress& progress, std::string& error, bool& canceled,
-                                 bool allow_file);
+                                 const DownloadProgress& progress, std::string& error, bool& canceled, bool allow_file);
 
 // For tests only: the length of each of the 50 steps of the wait between tries (100 ms), so a
 // test of the retry rules does not wait 5 s per try. Everything else about the wait stays.

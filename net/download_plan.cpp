@@ -5,8 +5,17 @@ namespace sdlfe {
 bool is_retryable_code(int code)
 {
     switch (code) {
-    case 6: case 7: case 18: case 28: case 35: case 52: case 55: case 56: return true;
-    default: return false;
+    case 6:
+    case 7:
+    case 18:
+    case 28:
+    case 35:
+    case 52:
+    case 55:
+    case 56:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -24,8 +33,8 @@ Decision decide_after_run(const RunEnd& end, const TryState& state)
     if (!is_retryable_code(code)) {
         // A server that cannot continue the part file (416 for the range asked, or one that
         // ignores ranges, which curl refuses with 33) gets one chance to send it from the start.
-        bool refused_range = (code == 22 && end.output.size() >= 3 && end.output.find("416") != std::string::npos) ||
-                             code == 33;
+        bool refused_range =
+            (code == 22 && end.output.size() >= 3 && end.output.find("416") != std::string::npos) || code == 33;
         if (state.resuming && !state.restarted && refused_range)
             return {NextStep::restart, code};
         return {give_up, code};

@@ -12,15 +12,24 @@ namespace {
 const char* kind_log_text(std::int32_t kind)
 {
     switch (kind) {
-    case VerifiedDownload::ok: return "ok";
-    case VerifiedDownload::canceled: return "canceled";
-    case VerifiedDownload::no_sums: return "no SHA256SUMS";
-    case VerifiedDownload::sums_not_fetched: return "SHA256SUMS not fetched";
-    case VerifiedDownload::no_sums_line: return "no SHA256SUMS line";
-    case VerifiedDownload::stopped: return "stopped";
-    case VerifiedDownload::mismatch: return "does not match its SHA256SUMS line";
-    case VerifiedDownload::sums_not_trusted: return "SHA256SUMS not trusted";
-    default: return "unknown";
+    case VerifiedDownload::ok:
+        return "ok";
+    case VerifiedDownload::canceled:
+        return "canceled";
+    case VerifiedDownload::no_sums:
+        return "no SHA256SUMS";
+    case VerifiedDownload::sums_not_fetched:
+        return "SHA256SUMS not fetched";
+    case VerifiedDownload::no_sums_line:
+        return "no SHA256SUMS line";
+    case VerifiedDownload::stopped:
+        return "stopped";
+    case VerifiedDownload::mismatch:
+        return "does not match its SHA256SUMS line";
+    case VerifiedDownload::sums_not_trusted:
+        return "SHA256SUMS not trusted";
+    default:
+        return "unknown";
     }
 }
 
@@ -51,12 +60,16 @@ std::string download_outcome_text(const VerifiedDownload& result, const std::str
     log_launcher_line("download of " + file_name + ": " + kind_log_text(result.kind) +
                       (result.detail.empty() ? "" : ": ") + result.detail);
     switch (result.kind) {
-    case VerifiedDownload::canceled: return "The download was canceled. Nothing was installed.";
+    case VerifiedDownload::canceled:
+        return "The download was canceled. Nothing was installed.";
     case VerifiedDownload::sums_not_fetched:
         return "It can't be downloaded right now (check the internet connection). Nothing was installed.";
-    case VerifiedDownload::stopped: return download_trouble_text(result.detail) + ". Nothing was installed.";
-    case VerifiedDownload::mismatch: return "The download arrived damaged, so nothing was installed. Try again.";
-    default: return "This release can't be checked, so nothing was downloaded. Try again later.";
+    case VerifiedDownload::stopped:
+        return download_trouble_text(result.detail) + ". Nothing was installed.";
+    case VerifiedDownload::mismatch:
+        return "The download arrived damaged, so nothing was installed. Try again.";
+    default:
+        return "This release can't be checked, so nothing was downloaded. Try again later.";
     }
 }
 

@@ -19,8 +19,8 @@ struct GameCheck {
     enum Verdict : std::int32_t {
         not_judged = 0,
         check_failed = 1,
-        no_release = 2,   // the lists hold no release of this game for this computer
-        offered = 3,      // newer than the installed copy, or installable when none is
+        no_release = 2, // the lists hold no release of this game for this computer
+        offered = 3,    // newer than the installed copy, or installable when none is
         newest = 4,
     };
     std::int32_t verdict = not_judged;

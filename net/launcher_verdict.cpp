@@ -43,15 +43,15 @@ Verdict judge(const std::string& current, const std::vector<Answer>& answers, Pl
     }
 
     verdict.release = gather_release(merged, *best, has_file);
-    verdict.notes = usable_releases(merged.releases,
-                                    [&](const Release& r) { return is_release_tag(r.tag) && has_file(r); });
+    verdict.notes =
+        usable_releases(merged.releases, [&](const Release& r) { return is_release_tag(r.tag) && has_file(r); });
     if (!version_numbers(current).empty() && compare_versions(best->tag, current) < 1) {
         verdict.state = Verdict::newest;
         verdict.text = "This is the newest Ferrolance 3 Vidarod (" + version_text(current) + ").";
     } else {
         verdict.state = Verdict::update_offered;
-        verdict.text = "Ferrolance 3 Vidarod " + version_text(best->tag) + " is out (this is " +
-                       version_text(current) + ").";
+        verdict.text =
+            "Ferrolance 3 Vidarod " + version_text(best->tag) + " is out (this is " + version_text(current) + ").";
     }
     return verdict;
 }

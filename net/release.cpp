@@ -10,10 +10,7 @@ namespace {
 constexpr const char* current_stem = "Ironmark-Launcher-";
 constexpr const char* older_stem = "FL3-Vidarod-";
 
-bool starts_with(const std::string& text, const std::string& head)
-{
-    return text.compare(0, head.size(), head) == 0;
-}
+bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
 
 bool ends_with(const std::string& text, const char* tail)
 {
@@ -36,9 +33,12 @@ const Asset* find_with_stem(const std::vector<Asset>& assets, const std::string&
 const char* platform_file_text(Platform platform)
 {
     switch (platform) {
-    case Platform::windows: return "the Windows Setup";
-    case Platform::mac: return "the Mac app (.dmg)";
-    default: return "the Linux AppImage";
+    case Platform::windows:
+        return "the Windows Setup";
+    case Platform::mac:
+        return "the Mac app (.dmg)";
+    default:
+        return "the Linux AppImage";
     }
 }
 
@@ -52,15 +52,15 @@ const Asset* Release::find_asset(const std::string& part, const char* suffix) co
 const Asset* Release::asset_for(Platform platform) const
 {
     switch (platform) {
-    case Platform::windows: return find_asset("Setup-", ".exe");
-    case Platform::mac: return find_asset("", "-mac.dmg");
-    default: return find_asset("", "-x86_64.AppImage");
+    case Platform::windows:
+        return find_asset("Setup-", ".exe");
+    case Platform::mac:
+        return find_asset("", "-mac.dmg");
+    default:
+        return find_asset("", "-x86_64.AppImage");
     }
 }
 
-const Asset* Release::portable_asset() const
-{
-    return find_asset("", "-win64.zip");
-}
+const Asset* Release::portable_asset() const { return find_asset("", "-win64.zip"); }
 
 } // namespace upgrades::update

@@ -76,9 +76,6 @@ upgrades::update::Verdict check_launcher_update(const std::string& current)
     return upgrades::update::judge_windows(current, answers);
 }
 
-std::string launcher_version_text()
-{
-    return upgrades::update::version_text(launcher_version);
-}
+std::string launcher_version_text() { return upgrades::update::version_text(launcher_version); }
 
 } // namespace sdlfe

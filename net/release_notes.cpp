@@ -1,10 +1,9 @@
 #include "net/release_notes.h"
 
-#include "common/ascii.h"
-
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ascii.h"
 #include "net/release_list.h"
 #include "net/versions.h"
 
@@ -29,10 +28,7 @@ std::vector<std::string> split_lines(const std::string& text)
     return lines;
 }
 
-bool is_blank_line(const std::string& line)
-{
-    return line.find_first_not_of(" \t") == std::string::npos;
-}
+bool is_blank_line(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 std::size_t indent_of(const std::string& line)
 {
@@ -40,11 +36,7 @@ std::size_t indent_of(const std::string& line)
     return n == std::string::npos ? line.size() : n;
 }
 
-
-bool is_alnum_ascii(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool is_alnum_ascii(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool is_list_line(const std::string& stripped)
 {
@@ -117,7 +109,8 @@ std::vector<Block> note_blocks(const std::string& body)
             if (skip_level > 0 && level > skip_level)
                 continue;
             std::size_t title_start = stripped.find_first_not_of("# ");
-            std::string title = sdlfe::lower_ascii(title_start == std::string::npos ? "" : stripped.substr(title_start));
+            std::string title =
+                sdlfe::lower_ascii(title_start == std::string::npos ? "" : stripped.substr(title_start));
             if (title.rfind("download", 0) == 0 || title.rfind("before you install", 0) == 0) {
                 skip_level = level;
             } else {
@@ -150,8 +143,8 @@ std::vector<ReleaseNote> usable_releases(const std::vector<Release>& releases, c
     for (const Release& release : releases) {
         if (release.draft || release.prerelease || !predicate(release))
             continue;
-        auto same = std::find_if(notes.begin(), notes.end(),
-                                 [&](const ReleaseNote& note) { return note.tag == release.tag; });
+        auto same =
+            std::find_if(notes.begin(), notes.end(), [&](const ReleaseNote& note) { return note.tag == release.tag; });
         if (same == notes.end())
             notes.push_back({release.tag, release.body});
         else if (same->body.empty())
@@ -238,11 +231,21 @@ std::string append_json_string(const std::string& text)
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (u < 0x20) {
                 char escape[8];
@@ -262,8 +265,8 @@ std::string releases_cache_text(const std::vector<ReleaseNote>& notes)
     std::string out = "[";
     for (std::size_t i = 0; i < notes.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
-        out += "{\"tag_name\": " + append_json_string(notes[i].tag) + ", \"body\": " +
-               append_json_string(notes[i].body) + "}";
+        out += "{\"tag_name\": " + append_json_string(notes[i].tag) +
+               ", \"body\": " + append_json_string(notes[i].body) + "}";
     }
     out += "\n]\n";
     return out;

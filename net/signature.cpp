@@ -1,16 +1,15 @@
 #include "net/signature.h"
 
-#include "common/ascii.h"
-
 #include <cstdint>
 #include <sodium.h>
+
+#include "common/ascii.h"
 
 namespace upgrades::update {
 
 namespace {
 
 constexpr std::size_t max_signature_text = 4096;
-
 
 // Decodes exactly 2 × size digits, first byte first; false at the first non-digit.
 bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
@@ -27,10 +26,7 @@ bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
     return true;
 }
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string trimmed(const std::string& line)
 {
@@ -72,8 +68,8 @@ std::string check_signature(const std::string& text, const std::string& signatur
             unsigned char public_key[crypto_sign_PUBLICKEYBYTES];
             if (!decode_hex(key, public_key, sizeof public_key))
                 continue;
-            if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(text.data()),
-                                            text.size(), public_key) == 0)
+            if (crypto_sign_verify_detached(signature, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                            public_key) == 0)
                 return key;
         }
     }

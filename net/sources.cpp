@@ -49,8 +49,8 @@ bool read_file_bytes(const std::string& path, std::string& bytes)
 
 } // namespace
 
-bool read_list(const std::vector<json::Member>& members, const std::string& name, bool required,
-               std::size_t max_count, const ElementCheck& check, std::vector<std::string>* out, std::string* error)
+bool read_list(const std::vector<json::Member>& members, const std::string& name, bool required, std::size_t max_count,
+               const ElementCheck& check, std::vector<std::string>* out, std::string* error)
 {
     out->clear();
     const json::Value* list = nullptr;

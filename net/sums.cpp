@@ -6,10 +6,7 @@ namespace upgrades::update {
 
 namespace {
 
-bool is_hex_digit(char c)
-{
-    return sdlfe::hex_digit(c) >= 0;
-}
+bool is_hex_digit(char c) { return sdlfe::hex_digit(c) >= 0; }
 
 } // namespace
 

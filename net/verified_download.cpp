@@ -42,10 +42,7 @@ const Asset* find_named(const std::vector<Asset>& assets, const std::string& nam
     return nullptr;
 }
 
-int whole_seconds(int index)
-{
-    return static_cast<int>(setting(index));
-}
+int whole_seconds(int index) { return static_cast<int>(setting(index)); }
 
 class VerifiedRun {
 public:
@@ -94,9 +91,9 @@ public:
             std::string ignored;
             if (fetch_text(signature->url, whole_seconds(setting_index::sums_signature_seconds), signature_text,
                            ignored, allow_file, NoCache::no))
-                verified = !upgrades::update::check_signature(sums_text, signature_text,
-                                                              upgrades::update::trusted_keys())
-                                .empty();
+                verified =
+                    !upgrades::update::check_signature(sums_text, signature_text, upgrades::update::trusted_keys())
+                         .empty();
         }
         if (verified)
             return record;

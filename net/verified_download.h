@@ -16,16 +16,16 @@ struct VerifiedDownload {
     enum Kind : std::int32_t {
         ok = 0,
         canceled = 1,
-        no_sums = 2,          // the home's copy of the release lists no SHA256SUMS
+        no_sums = 2, // the home's copy of the release lists no SHA256SUMS
         sums_not_fetched = 3,
-        no_sums_line = 4,     // its SHA256SUMS has no line for the file
-        stopped = 5,          // the download failed; also when no home lists the file
+        no_sums_line = 4, // its SHA256SUMS has no line for the file
+        stopped = 5,      // the download failed; also when no home lists the file
         mismatch = 6,
         sums_not_trusted = 7, // not signed by a trusted key, and the home may not serve it unsigned
     };
     std::int32_t kind = stopped;
-    std::string sha256; // on success, the kept file's digest
-    std::string detail; // the reason for the log and the player's text
+    std::string sha256;          // on success, the kept file's digest
+    std::string detail;          // the reason for the log and the player's text
     std::string expected_sha256; // for a mismatch
     std::string actual_sha256;   // for a mismatch
     bool from_first_home = false;

@@ -52,17 +52,11 @@ bool allow_foreground(SDL_Process*)
 
 namespace child_platform {
 
-void prepare_helper(SDL_PropertiesID)
-{
-}
+void prepare_helper(SDL_PropertiesID) {}
 
-void prepare_detached(SDL_PropertiesID)
-{
-}
+void prepare_detached(SDL_PropertiesID) {}
 
-void helper_created(SDL_Process*)
-{
-}
+void helper_created(SDL_Process*) {}
 
 int exit_code(SDL_Process*, int sdl_exit_code)
 {

@@ -73,10 +73,7 @@ private:
 
 } // namespace
 
-unsigned process_code_page()
-{
-    return utf8;
-}
+unsigned process_code_page() { return utf8; }
 
 bool to_utf8(std::string_view bytes, unsigned code_page, std::string& out)
 {

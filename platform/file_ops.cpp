@@ -27,10 +27,7 @@ void set_hook(Hook hook)
     hook_set = static_cast<bool>(current_hook);
 }
 
-int calls_counted()
-{
-    return counted.load();
-}
+int calls_counted() { return counted.load(); }
 
 Hook stop_at(int k)
 {
@@ -39,9 +36,7 @@ Hook stop_at(int k)
 
 Hook fail_at(int k, int error_number)
 {
-    return [k, error_number](const Call& call) {
-        return call.index == k ? Act{Act::fail, error_number} : Act{};
-    };
+    return [k, error_number](const Call& call) { return call.index == k ? Act{Act::fail, error_number} : Act{}; };
 }
 
 Hook fail_op_from(Op op, int k, int error_number)
@@ -75,9 +70,6 @@ bool before(Op op, std::string_view path, std::string& error, std::string_view o
     return true;
 }
 
-std::string error_text(int error_number)
-{
-    return std::generic_category().message(error_number);
-}
+std::string error_text(int error_number) { return std::generic_category().message(error_number); }
 
 } // namespace qxkit::fileops

@@ -233,10 +233,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes, std::str
     return true;
 }
 
-Writer::~Writer()
-{
-    discard();
-}
+Writer::~Writer() { discard(); }
 
 bool Writer::open(const std::string& target, std::string& error, unsigned mode)
 {

@@ -9,10 +9,7 @@
 
 namespace qxkit {
 
-FileReader::~FileReader()
-{
-    close();
-}
+FileReader::~FileReader() { close(); }
 
 bool FileReader::open(const std::string& path, std::string& error)
 {

@@ -22,19 +22,10 @@ std::string first_set(const char* name, const char* xdg_name, const char* under_
 
 } // namespace
 
-std::string roaming_app_data()
-{
-    return first_set("APPDATA", "XDG_CONFIG_HOME", ".config");
-}
+std::string roaming_app_data() { return first_set("APPDATA", "XDG_CONFIG_HOME", ".config"); }
 
-std::string local_app_data()
-{
-    return first_set("LOCALAPPDATA", "XDG_DATA_HOME", ".local/share");
-}
+std::string local_app_data() { return first_set("LOCALAPPDATA", "XDG_DATA_HOME", ".local/share"); }
 
-std::string program_files()
-{
-    return env::get_or_empty("ProgramFiles");
-}
+std::string program_files() { return env::get_or_empty("ProgramFiles"); }
 
 } // namespace qxkit

@@ -12,10 +12,7 @@ namespace {
 
 constexpr std::uint64_t values_file_limit = 1048576;
 
-const char* root_folder(Root root)
-{
-    return root == Root::local_machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
-}
+const char* root_folder(Root root) { return root == Root::local_machine ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER"; }
 
 // The key's folder under the registry folder, or nothing when a part could leave it.
 std::optional<std::string> key_folder(const std::string& base, Root root, const std::string& key_path)

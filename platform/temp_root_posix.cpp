@@ -36,8 +36,7 @@ bool private_temp_root(std::string& folder, std::string& reason)
         return false;
     }
     if ((info.st_mode & 077) != 0 && chmod(root.c_str(), 0700) != 0) {
-        reason = "Could not close the temporary folder " + root + " to other users: " +
-                 fileops::error_text(errno);
+        reason = "Could not close the temporary folder " + root + " to other users: " + fileops::error_text(errno);
         return false;
     }
     folder = root;

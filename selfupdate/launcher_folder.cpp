@@ -1,10 +1,9 @@
 #include "selfupdate/launcher_folder.h"
 
-#include "common/ascii.h"
-
 #include <SDL3/SDL_filesystem.h>
 #include <filesystem>
 
+#include "common/ascii.h"
 #include "games/whole_file.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
@@ -16,10 +15,7 @@ namespace sdlfe::own {
 
 namespace {
 
-std::string leftover_list_path(const std::string& folder)
-{
-    return (fs::path(folder) / leftover_list_name).string();
-}
+std::string leftover_list_path(const std::string& folder) { return (fs::path(folder) / leftover_list_name).string(); }
 
 } // namespace
 

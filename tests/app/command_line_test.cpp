@@ -21,10 +21,7 @@ Parsed parse(const std::vector<std::string>& args)
 
 } // namespace
 
-TEST(CommandLine, usage_text_is_the_fixed_245_bytes)
-{
-    EXPECT_EQ(std::string(sdlfe::usage_text).size(), 245u);
-}
+TEST(CommandLine, usage_text_is_the_fixed_245_bytes) { EXPECT_EQ(std::string(sdlfe::usage_text).size(), 245u); }
 
 TEST(CommandLine, stops_at_version_and_at_the_first_argument_that_is_not_an_option)
 {
@@ -53,9 +50,9 @@ TEST(CommandLine, stops_at_version_and_at_the_first_argument_that_is_not_an_opti
 
 TEST(CommandLine, options_fill_the_record_and_the_last_value_wins)
 {
-    Parsed parsed = parse({"--write-dir", "/a", "--write-dir", "/b", "--nosound", "--hidden", "--no-import",
-                           "--launcher-screen", "notes", "--launcher-play", "--launcher-jf", "--launcher-fl1",
-                           "--after-update", "--windowed"});
+    Parsed parsed =
+        parse({"--write-dir", "/a", "--write-dir", "/b", "--nosound", "--hidden", "--no-import", "--launcher-screen",
+               "notes", "--launcher-play", "--launcher-jf", "--launcher-fl1", "--after-update", "--windowed"});
     EXPECT_EQ(parsed.line.end, CommandLine::End::run);
     EXPECT_EQ(parsed.options.write_dir, "/b");
     EXPECT_FALSE(parsed.options.sound);
@@ -118,8 +115,9 @@ TEST(CommandLine, window_sizes_are_read_as_two_decimal_numbers)
 TEST(CommandLine, games_get_the_passed_on_options_in_their_fixed_order)
 {
     Parsed parsed = parse({"--no-import", "--hidden", "--nosound", "--window", "01920x01080", "--windowed"});
-    EXPECT_EQ(sdlfe::game_arguments(parsed.options, parsed.line.windowed),
-              (std::vector<std::string>{"--windowed", "--window", "1920x1080", "--nosound", "--hidden", "--no-import"}));
+    EXPECT_EQ(
+        sdlfe::game_arguments(parsed.options, parsed.line.windowed),
+        (std::vector<std::string>{"--windowed", "--window", "1920x1080", "--nosound", "--hidden", "--no-import"}));
     EXPECT_TRUE(sdlfe::game_arguments(parse({}).options, false).empty());
     EXPECT_EQ(sdlfe::game_arguments(parse({"--window", "5"}).options, false), std::vector<std::string>{});
 }

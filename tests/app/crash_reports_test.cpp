@@ -16,8 +16,7 @@ protected:
 };
 
 // An exception that leaves a thread is never caught, on a worker as on the main thread.
-template <typename Thrown>
-void throw_on_a_thread(Thrown thrown)
+template <typename Thrown> void throw_on_a_thread(Thrown thrown)
 {
     std::thread([thrown] { throw thrown; }).join();
 }
@@ -36,7 +35,8 @@ TEST_F(CrashReports, an_uncaught_exception_is_named_then_ends_as_an_abort)
             sdlfe::install_crash_handlers("fl3launcher", "/logs/fl3launcher.log", false);
             throw_on_a_thread(42);
         },
-        testing::ExitedWithCode(sdlfe::aborted_exit_code), "fl3launcher: uncaught exception: \nfl3launcher: crashed: aborted\n");
+        testing::ExitedWithCode(sdlfe::aborted_exit_code),
+        "fl3launcher: uncaught exception: \nfl3launcher: crashed: aborted\n");
 }
 
 TEST_F(CrashReports, a_fault_is_reported_with_its_code_and_ends_as_the_fault)
@@ -70,7 +70,8 @@ TEST_F(CrashReports, a_long_program_name_is_cut_to_its_buffer)
 {
     crash_test.set("abort");
     EXPECT_EXIT(sdlfe::install_crash_handlers(std::string(100, 'p'), "/logs/fl3launcher.log", false),
-                testing::ExitedWithCode(sdlfe::crash_test_exit_code), "^" + std::string(63, 'p') + ": crashed: aborted\n$");
+                testing::ExitedWithCode(sdlfe::crash_test_exit_code),
+                "^" + std::string(63, 'p') + ": crashed: aborted\n$");
 }
 
 TEST(CrashBoxMode, is_taken_only_for_exactly_one_text_after_the_switch)

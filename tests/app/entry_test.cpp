@@ -56,16 +56,10 @@ std::string launch_log(const fs::path& write_dir)
     return without_catalog_lines(fl3test::read_file(write_dir / "fl3launcher.log"));
 }
 
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Most runs name their own write folder, "wd" in the sandbox, and are judged by its log.
-fs::path write_dir_of(const LauncherSandbox& box)
-{
-    return box.root() / "wd";
-}
+fs::path write_dir_of(const LauncherSandbox& box) { return box.root() / "wd"; }
 
 std::string logged_run(const LauncherSandbox& box, std::vector<std::string> args = {})
 {
@@ -80,9 +74,9 @@ std::string logged_run(const LauncherSandbox& box, std::vector<std::string> args
 TEST(Entry, version_is_printed_and_nothing_else_happens)
 {
     LauncherSandbox box;
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"},
-                                                 std::vector<std::string>{"--version", "--bogus"},
-                                                 std::vector<std::string>{"--nosound", "--version"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "--bogus"},
+          std::vector<std::string>{"--nosound", "--version"}}) {
         Ran ran = box.run(args);
         EXPECT_EQ(ran.exit_code, 0);
         EXPECT_EQ(ran.out, version_line);
@@ -189,8 +183,9 @@ TEST(Entry, a_launcher_started_again_says_whom_it_waited_for)
     // The test itself is a process that outlives the wait.
     box.env["FL3_RESTARTED_FROM"] = std::to_string(getpid());
     std::string log = logged_run(box);
-    EXPECT_TRUE(std::regex_search(log, std::regex("^fl3: started again from process " + std::to_string(getpid()) +
-                                                  " \\(waited for its end, 2[0-9]{3} ms\\); the last log moved at try 1\n")))
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("^fl3: started again from process " + std::to_string(getpid()) +
+                                          " \\(waited for its end, 2[0-9]{3} ms\\); the last log moved at try 1\n")))
         << log;
 }
 
@@ -261,9 +256,9 @@ TEST(Entry, an_update_offer_from_outside_is_noted_and_not_passed_on)
 {
     LauncherSandbox box;
     box.env["QX_UPDATE_AVAILABLE"] = "v9.0.0";
-    EXPECT_EQ(logged_run(box),
-              start_line(write_dir_of(box)) + "fl3: launcher: QX_UPDATE_AVAILABLE from whatever started it not passed on\n" +
-                  no_game_line);
+    EXPECT_EQ(logged_run(box), start_line(write_dir_of(box)) +
+                                   "fl3: launcher: QX_UPDATE_AVAILABLE from whatever started it not passed on\n" +
+                                   no_game_line);
 }
 
 TEST(Entry, the_settings_files_are_read_and_their_warnings_logged)
@@ -273,10 +268,9 @@ TEST(Entry, the_settings_files_are_read_and_their_warnings_logged)
     fl3test::write_file(write_dir / "launcher-settings.json", R"({"window_width": 1600, "frobnicate": 1})");
     box.env["FL3_GAME_BIN"] = "/nowhere/fl3.exe";
     const std::string file = (write_dir / "launcher-settings.json").string();
-    EXPECT_EQ(logged_run(box),
-              start_line(write_dir) + "fl3: launcher: settings: " + file + ": frobnicate is not a setting: ignored\n" +
-                  "fl3: launcher: settings: " + file + ": 1 read\n" +
-                  "fl3: launcher: settings: window_width 1600 (default 1280)\n");
+    EXPECT_EQ(logged_run(box), start_line(write_dir) + "fl3: launcher: settings: " + file +
+                                   ": frobnicate is not a setting: ignored\n" + "fl3: launcher: settings: " + file +
+                                   ": 1 read\n" + "fl3: launcher: settings: window_width 1600 (default 1280)\n");
 }
 
 TEST(Entry, a_game_program_beside_the_launcher_is_found)
@@ -294,9 +288,9 @@ TEST(Entry, a_portable_copy_keeps_its_files_beside_its_program)
     fl3test::write_file(program / "portable.txt", "");
     ASSERT_EQ(box.run({}).exit_code, 0);
     const fs::path write_dir = program / "Ferrolance 3" / "user-data";
-    EXPECT_EQ(launch_log(write_dir),
-              start_line(write_dir) + "fl3: launcher: portable: its own files in " + (program / "user-data").string() +
-                  ", the games in " + program.string() + "\n" + no_game_line);
+    EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + "fl3: launcher: portable: its own files in " +
+                                         (program / "user-data").string() + ", the games in " + program.string() +
+                                         "\n" + no_game_line);
     EXPECT_FALSE(fs::exists(box.data_home() / "Ironmark")) << "no usual folder outside the copy";
 }
 
@@ -309,10 +303,10 @@ TEST(Entry, a_portable_copy_that_cannot_be_used_says_why)
     fs::create_directory_symlink(box.root() / "real", program / "user-data");
     ASSERT_EQ(box.run({}).exit_code, 0);
     const fs::path write_dir = box.preference_folder("Ferrolance 3");
-    EXPECT_EQ(launch_log(write_dir),
-              start_line(write_dir) + "fl3: launcher: portable.txt is here, but " + (program / "user-data").string() +
-                  " is a link, not a folder: the launcher's files are kept in " + write_dir.string() + " instead.\n" +
-                  no_game_line);
+    EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + "fl3: launcher: portable.txt is here, but " +
+                                         (program / "user-data").string() +
+                                         " is a link, not a folder: the launcher's files are kept in " +
+                                         write_dir.string() + " instead.\n" + no_game_line);
 }
 
 TEST(Entry, the_data_folder_pointer_decides_the_write_folder)
@@ -350,12 +344,13 @@ TEST(Entry, the_first_start_moves_the_older_versions_data_in)
     EXPECT_EQ(ran.exit_code, 0);
     // The central game's folder is resolved before the log is open, the expansion's after.
     EXPECT_EQ(ran.out, "fl3: the family folder: " + older.string() + " moved to " + usual.string() + moved_line);
-    EXPECT_EQ(launch_log(usual),
-              start_line(usual) + "fl3: the family folder: " + jf_older.string() + " moved to " + jf_usual.string() +
-                  moved_line + no_game_line);
+    EXPECT_EQ(launch_log(usual), start_line(usual) + "fl3: the family folder: " + jf_older.string() + " moved to " +
+                                     jf_usual.string() + moved_line + no_game_line);
     EXPECT_EQ(fl3test::read_file(usual / "pilots" / "ace.pil"), "pilot");
-    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
-    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"),
+              "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(jf_usual / "fl3-data-folder.txt"),
+              "The Ferrolance 3 data folder. Leave this file here.\n");
     EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "install=" + usual.string() + "/games/fl3\nvolume=3\n");
     EXPECT_EQ(fl3test::read_file(jf_usual / "fl3.cfg"), "fl3_pilots=" + usual.string() + "/pilots\n");
     EXPECT_EQ(files_under(older), std::vector<std::string>{"data-folder.txt"});

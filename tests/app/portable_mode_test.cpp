@@ -69,8 +69,8 @@ TEST(PortableMode, a_read_only_program_folder_cannot_be_portable)
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const std::string seen = fl3test::as_unprivileged(dir.path(), [&] {
         sdlfe::PortableMode mode = sdlfe::detect_portable_mode(dir.str());
-        return std::string(mode.requested ? "requested" : "not requested") + (mode.active ? ", active: " : ", not active: ") +
-               mode.problem;
+        return std::string(mode.requested ? "requested" : "not requested") +
+               (mode.active ? ", active: " : ", not active: ") + mode.problem;
     });
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(seen, "requested, not active: this folder can't be written");

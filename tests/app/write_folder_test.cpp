@@ -53,7 +53,8 @@ TEST(WriteFolder, follows_a_usable_pointer_and_refuses_an_unusable_one)
     EXPECT_EQ(write_dir, "");
     EXPECT_TRUE(pass);
 
-    fl3test::write_file(fs::path(moved) / "fl3-data-folder.txt", "The Ferrolance 3 data folder. Leave this file here.\n");
+    fl3test::write_file(fs::path(moved) / "fl3-data-folder.txt",
+                        "The Ferrolance 3 data folder. Leave this file here.\n");
     ASSERT_TRUE(sdlfe::choose_write_folder(write_dir, false, &pass));
     EXPECT_EQ(write_dir, moved);
     EXPECT_TRUE(pass);

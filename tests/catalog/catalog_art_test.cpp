@@ -15,7 +15,8 @@ const std::string png_start("\x89PNG\r\n\x1a\n", 8);
 
 std::string digest_of(const std::string& bytes) { return sdlfe::sha256_hex(bytes.data(), bytes.size()); }
 
-CatalogGame art_game(const std::string& key, const std::string& badge, const std::string& digest) {
+CatalogGame art_game(const std::string& key, const std::string& badge, const std::string& digest)
+{
     CatalogGame game;
     game.key = key;
     game.badge = badge;
@@ -26,27 +27,35 @@ CatalogGame art_game(const std::string& key, const std::string& badge, const std
 class CatalogArt : public CatalogCacheTest {
 protected:
     std::string cached(const std::string& name) const { return read_file(std::filesystem::path(folder()) / name); }
-    bool is_cached(const std::string& name) const { return std::filesystem::exists(std::filesystem::path(folder()) / name); }
+    bool is_cached(const std::string& name) const
+    {
+        return std::filesystem::exists(std::filesystem::path(folder()) / name);
+    }
 };
 
-TEST_F(CatalogArt, OnlyAPngWithTheCatalogsDigestIsKept) {
+TEST_F(CatalogArt, only_a_png_with_the_catalogs_digest_is_kept)
+{
     const std::string good = png_start + "good picture";
     const std::string nine = png_start + "x";
     const std::string other = png_start + "another picture";
     struct Row {
         const char* label;
         std::string name;
-        std::string served;       // empty: nothing is served
+        std::string served; // empty: nothing is served
         std::string digest;
-        std::string line;         // empty: nothing is logged
-        std::string kept;         // what the cache holds afterwards; empty: nothing
+        std::string line; // empty: nothing is logged
+        std::string kept; // what the cache holds afterwards; empty: nothing
     } rows[] = {
         {"a good picture", "good.png", good, digest_of(good), "", good},
         {"nine bytes", "nine.png", nine, digest_of(nine), "", nine},
-        {"another digest", "other.png", other, digest_of(good), "fl3: launcher: catalog: art other.png not kept: not the catalog's sha256", ""},
-        {"only the signature", "eight.png", png_start, digest_of(png_start), "fl3: launcher: catalog: art eight.png not fetched: not a PNG", ""},
-        {"not a png", "text.png", "GIF89a....", digest_of("GIF89a...."), "fl3: launcher: catalog: art text.png not fetched: not a PNG", ""},
-        {"no digest", "plain.png", good, "", "fl3: launcher: catalog: art plain.png not fetched: the catalog gives no sha256 for it", ""},
+        {"another digest", "other.png", other, digest_of(good),
+         "fl3: launcher: catalog: art other.png not kept: not the catalog's sha256", ""},
+        {"only the signature", "eight.png", png_start, digest_of(png_start),
+         "fl3: launcher: catalog: art eight.png not fetched: not a PNG", ""},
+        {"not a png", "text.png", "GIF89a....", digest_of("GIF89a...."),
+         "fl3: launcher: catalog: art text.png not fetched: not a PNG", ""},
+        {"no digest", "plain.png", good, "",
+         "fl3: launcher: catalog: art plain.png not fetched: the catalog gives no sha256 for it", ""},
     };
     upgrades::update::Catalog catalog;
     for (const Row& row : rows) {
@@ -59,13 +68,15 @@ TEST_F(CatalogArt, OnlyAPngWithTheCatalogsDigestIsKept) {
     std::vector<std::string> lines = lines_of(testing::internal::GetCapturedStdout());
     for (const Row& row : rows) {
         EXPECT_EQ(cached(row.name), row.kept) << row.label;
-        if (!row.line.empty()) EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << row.label;
+        if (!row.line.empty())
+            EXPECT_NE(std::find(lines.begin(), lines.end(), row.line), lines.end()) << row.label;
         EXPECT_FALSE(is_cached(row.name + ".part")) << row.label;
     }
     EXPECT_EQ(lines.size(), 4u);
 }
 
-TEST_F(CatalogArt, ShadowedCachedAndMissingPictures) {
+TEST_F(CatalogArt, shadowed_cached_and_missing_pictures)
+{
     const std::string good = png_start + "good picture";
     write_file(dir / "assets/shipped.png", "not even a png");
     write_file(dir / "served/art/shipped.png", good);
@@ -75,7 +86,7 @@ TEST_F(CatalogArt, ShadowedCachedAndMissingPictures) {
     catalog.games = {art_game("a", "shipped.png", digest_of(good)), art_game("b", "have.png", digest_of(good)),
                      art_game("c", "missing.png", digest_of(good))};
     CatalogGame only_badge = art_game("d", "have.png", digest_of(good));
-    only_badge.card_sha256 = digest_of(good);  // no card name: nothing to fetch for it
+    only_badge.card_sha256 = digest_of(good); // no card name: nothing to fetch for it
     catalog.games.push_back(only_badge);
 
     testing::internal::CaptureStdout();
@@ -96,7 +107,8 @@ TEST_F(CatalogArt, ShadowedCachedAndMissingPictures) {
                          "fl3: launcher: catalog: art missing.png not fetched: not an https address"));
 }
 
-TEST_F(CatalogArt, TheCheckRemovesWhatTheCatalogInUseDoesNotVouchFor) {
+TEST_F(CatalogArt, the_check_removes_what_the_catalog_in_use_does_not_vouch_for)
+{
     const std::string good = png_start + "good picture";
     upgrades::update::Catalog catalog = upgrades::update::builtin_catalog();
     auto add = [&](const std::string& key, const std::string& badge, const std::string& digest) {
@@ -130,7 +142,8 @@ TEST_F(CatalogArt, TheCheckRemovesWhatTheCatalogInUseDoesNotVouchFor) {
     EXPECT_TRUE(is_cached("unnamed.png"));
 }
 
-TEST_F(CatalogArt, AFetchedCatalogBringsItsArtFromBesideIt) {
+TEST_F(CatalogArt, a_fetched_catalog_brings_its_art_from_beside_it)
+{
     const std::string picture = png_start + "a new game's badge";
     JsonObject game = game_object("newgame", "fl3", 9).text("badge_sha256", digest_of(picture));
     const std::string text = signed_catalog_object(20, {game.json()}).json();

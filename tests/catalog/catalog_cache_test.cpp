@@ -17,7 +17,8 @@ using namespace fl3test;
 
 class CatalogCache : public CatalogCacheTest {};
 
-TEST_F(CatalogCache, OnlyASignedCacheIsRead) {
+TEST_F(CatalogCache, only_a_signed_cache_is_read)
+{
     TestKey stranger("a stranger's key");
     TestKey revoked("catalog cache revoked key");
     trust(key);
@@ -50,22 +51,25 @@ TEST_F(CatalogCache, OnlyASignedCacheIsRead) {
     }
 }
 
-TEST_F(CatalogCache, AddressesComeFromTheTestVariableOrTheCacheThenTheSources) {
+TEST_F(CatalogCache, addresses_come_from_the_test_variable_or_the_cache_then_the_sources)
+{
     {
         ScopedEnv url("FL3_CATALOG_URL", "file:///a/games.json|file:///b/games.json|file:///c");
-        EXPECT_EQ(sdlfe::catalog_addresses(cache), (std::vector<std::string>{"file:///a/games.json", "file:///b/games.json|file:///c"}));
+        EXPECT_EQ(sdlfe::catalog_addresses(cache),
+                  (std::vector<std::string>{"file:///a/games.json", "file:///b/games.json|file:///c"}));
     }
     ScopedEnv url("FL3_CATALOG_URL", std::nullopt);
     trust(key, {"https://one.example.org/games.json", "https://two.example.org/games.json"});
     EXPECT_EQ(sdlfe::catalog_addresses(cache),
               (std::vector<std::string>{"https://one.example.org/games.json", "https://two.example.org/games.json"}));
     JsonObject cached = signed_catalog_object(20);
-    cached.set("catalog_sources", json_list({quoted("https://two.example.org/games.json"), quoted("https://new.example.org/g.json")}));
+    cached.set("catalog_sources",
+               json_list({quoted("https://two.example.org/games.json"), quoted("https://new.example.org/g.json")}));
     seed_cache(cached.json());
     EXPECT_EQ(sdlfe::catalog_addresses(cache),
               (std::vector<std::string>{"https://two.example.org/games.json", "https://new.example.org/g.json",
                                         "https://one.example.org/games.json"}));
-    seed_cache(cached.json(), "");  // an unsigned cache names no address
+    seed_cache(cached.json(), ""); // an unsigned cache names no address
     EXPECT_EQ(sdlfe::catalog_addresses(cache).size(), 2u);
 }
 
@@ -73,10 +77,11 @@ struct FetchRow {
     const char* label;
     std::string text;
     std::string signature;
-    std::string line;  // after "fl3: launcher: catalog at <address>: "
+    std::string line; // after "fl3: launcher: catalog at <address>: "
 };
 
-TEST_F(CatalogCache, AFetchTakesOnlyAVerifiedCatalog) {
+TEST_F(CatalogCache, a_fetch_takes_only_a_verified_catalog)
+{
     TestKey stranger("a stranger's key");
     TestKey revoked("catalog fetch revoked key");
     upgrades::update::revoke_keys({revoked.public_hex()});
@@ -84,10 +89,14 @@ TEST_F(CatalogCache, AFetchTakesOnlyAVerifiedCatalog) {
     std::string tampered = text;
     tampered[tampered.size() / 3] ^= 1;
     const FetchRow rows[] = {
-        {"another key", text, signature_file(stranger, text), "not used: its signature does not check against the launcher's keys"},
-        {"a revoked key", text, signature_file(revoked, text), "not used: its signature does not check against the launcher's keys"},
-        {"a signature too short", text, key.sign(text).substr(1) + "\n", "not used: its signature does not check against the launcher's keys"},
-        {"a tampered byte", tampered, signature_file(key, text), "not used: its signature does not check against the launcher's keys"},
+        {"another key", text, signature_file(stranger, text),
+         "not used: its signature does not check against the launcher's keys"},
+        {"a revoked key", text, signature_file(revoked, text),
+         "not used: its signature does not check against the launcher's keys"},
+        {"a signature too short", text, key.sign(text).substr(1) + "\n",
+         "not used: its signature does not check against the launcher's keys"},
+        {"a tampered byte", tampered, signature_file(key, text),
+         "not used: its signature does not check against the launcher's keys"},
     };
     const std::string old = signed_catalog_object(18).json();
     for (const FetchRow& row : rows) {
@@ -97,7 +106,8 @@ TEST_F(CatalogCache, AFetchTakesOnlyAVerifiedCatalog) {
         testing::internal::CaptureStdout();
         EXPECT_FALSE(sdlfe::fetch_catalog(cache, true)) << row.label;
         std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(has_line(output, "fl3: launcher: catalog at " + address + ": " + row.line)) << row.label << "\n" << output;
+        EXPECT_TRUE(has_line(output, "fl3: launcher: catalog at " + address + ": " + row.line)) << row.label << "\n"
+                                                                                                << output;
         EXPECT_EQ(cached_text(), old) << row.label;
         EXPECT_EQ(read_file(std::filesystem::path(folder()) / "games.json.sig"), signature_file(key, old)) << row.label;
     }
@@ -109,12 +119,15 @@ TEST_F(CatalogCache, AFetchTakesOnlyAVerifiedCatalog) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(sdlfe::fetch_catalog(cache, true));
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("fl3: launcher: catalog at " + address + ": not used: no signature ("), std::string::npos) << output;
+    EXPECT_NE(output.find("fl3: launcher: catalog at " + address + ": not used: no signature ("), std::string::npos)
+        << output;
     EXPECT_EQ(cached_text(), old);
 }
 
-TEST_F(CatalogCache, ANewerRevisionIsCachedSignatureFirst) {
-    const std::string text = signed_catalog_object(20, {game_object("zz", "fl3", 9).set("repo", "\"a/b\"").json()}).json();
+TEST_F(CatalogCache, a_newer_revision_is_cached_signature_first)
+{
+    const std::string text =
+        signed_catalog_object(20, {game_object("zz", "fl3", 9).set("repo", "\"a/b\"").json()}).json();
     std::string address = publish("games.json", text);
     ScopedEnv url("FL3_CATALOG_URL", address);
     testing::internal::CaptureStdout();
@@ -122,31 +135,35 @@ TEST_F(CatalogCache, ANewerRevisionIsCachedSignatureFirst) {
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(cached_text(), text);
     EXPECT_EQ(read_file(std::filesystem::path(folder()) / "games.json.sig"), signature_file(key, text));
-    EXPECT_EQ(lines_of(output),
-              (std::vector<std::string>{"fl3: launcher: catalog at " + address + ": answered, signed",
-                                        "fl3: launcher: catalog: " + address + ": left out: games (zz): its repo a/b is not under " +
-                                            upgrades::update::build::catalog_repo_owner,
-                                        "fl3: launcher: catalog: revision 20 cached"}));
+    EXPECT_EQ(lines_of(output), (std::vector<std::string>{"fl3: launcher: catalog at " + address + ": answered, signed",
+                                                          "fl3: launcher: catalog: " + address +
+                                                              ": left out: games (zz): its repo a/b is not under " +
+                                                              upgrades::update::build::catalog_repo_owner,
+                                                          "fl3: launcher: catalog: revision 20 cached"}));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder()) / "keys.txt"));
     EXPECT_EQ(sdlfe::read_cached_catalog(cache), text);
 }
 
-TEST_F(CatalogCache, AnOlderOrEqualRevisionLeavesTheCache) {
+TEST_F(CatalogCache, an_older_or_equal_revision_leaves_the_cache)
+{
     const std::string cached = signed_catalog_object(20).json();
     for (int revision : {19, 20}) {
         seed_cache(cached);
-        std::string address = publish("games.json", signed_catalog_object(revision, {game_object("g", "fl3", 8).json()}).json());
+        std::string address =
+            publish("games.json", signed_catalog_object(revision, {game_object("g", "fl3", 8).json()}).json());
         ScopedEnv url("FL3_CATALOG_URL", address);
         testing::internal::CaptureStdout();
         EXPECT_FALSE(sdlfe::fetch_catalog(cache, true));
         std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(has_line(output, "fl3: launcher: catalog: revision " + std::to_string(revision) + ", the cache's is 20: kept"))
+        EXPECT_TRUE(has_line(output, "fl3: launcher: catalog: revision " + std::to_string(revision) +
+                                         ", the cache's is 20: kept"))
             << output;
         EXPECT_EQ(cached_text(), cached);
     }
 }
 
-TEST_F(CatalogCache, TheFirstOfEqualRevisionsAndTheNewestOfAllWin) {
+TEST_F(CatalogCache, the_first_of_equal_revisions_and_the_newest_of_all_win)
+{
     const std::string first = signed_catalog_object(20, {game_object("a", "fl3", 8).json()}).json();
     const std::string second = signed_catalog_object(20, {game_object("b", "fl3", 8).json()}).json();
     std::string one = publish("one.json", first);
@@ -166,7 +183,8 @@ TEST_F(CatalogCache, TheFirstOfEqualRevisionsAndTheNewestOfAllWin) {
     EXPECT_EQ(cached_text(), signed_catalog_object(21).json());
 }
 
-TEST_F(CatalogCache, ALocalOnlyFetchAsksNoOtherAddress) {
+TEST_F(CatalogCache, a_local_only_fetch_asks_no_other_address)
+{
     ScopedEnv url("FL3_CATALOG_URL", "https://catalog.example.org/games.json");
     testing::internal::CaptureStdout();
     EXPECT_FALSE(sdlfe::fetch_catalog(cache, true));
@@ -177,7 +195,8 @@ TEST_F(CatalogCache, ALocalOnlyFetchAsksNoOtherAddress) {
     EXPECT_FALSE(sdlfe::fetch_catalog(no_root, true));
 }
 
-TEST_F(CatalogCache, ANextKeyAnnouncedThenUsedVerifies) {
+TEST_F(CatalogCache, a_next_key_announced_then_used_verifies)
+{
     TestKey next("catalog next key");
     TestKey gone("catalog key revoked by the catalog");
     JsonObject announcing = signed_catalog_object(20);
@@ -205,7 +224,8 @@ TEST_F(CatalogCache, ANextKeyAnnouncedThenUsedVerifies) {
     EXPECT_EQ(cached_text(), by_next);
 }
 
-TEST_F(CatalogCache, AFailedWriteKeepsTheOldFilesAndTakesNoKeysOnDisk) {
+TEST_F(CatalogCache, a_failed_write_keeps_the_old_files_and_takes_no_keys_on_disk)
+{
     TestKey next("catalog next key for a full disk");
     TestKey gone("catalog key revoked on a full disk");
     const std::string old_keys = "revoked " + gone.public_hex() + "\n";
@@ -249,7 +269,8 @@ TEST_F(CatalogCache, AFailedWriteKeepsTheOldFilesAndTakesNoKeysOnDisk) {
     EXPECT_TRUE(not_signed);
 }
 
-TEST_F(CatalogCache, AKeptEntryIsWrittenOncePerText) {
+TEST_F(CatalogCache, a_kept_entry_is_written_once_per_text)
+{
     testing::internal::CaptureStdout();
     sdlfe::write_kept_entry(cache, "ewh2", "one");
     sdlfe::write_kept_entry(cache, "ewh2", "one");
@@ -271,8 +292,10 @@ TEST_F(CatalogCache, AKeptEntryIsWrittenOncePerText) {
     EXPECT_EQ(read_file(std::filesystem::path(folder()) / "kept/ewh2.json"), "one");
 }
 
-TEST_F(CatalogCache, TheCatalogInUseIsLogged) {
-    JsonObject no_homes = signed_catalog_object(20, {game_object("g", "fl3", 9).set("original", json_list({source_object().json()})).json()});
+TEST_F(CatalogCache, the_catalog_in_use_is_logged)
+{
+    JsonObject no_homes = signed_catalog_object(
+        20, {game_object("g", "fl3", 9).set("original", json_list({source_object().json()})).json()});
     upgrades::update::Catalog catalog;
     std::string error;
     std::vector<std::string> warnings;
@@ -281,17 +304,17 @@ TEST_F(CatalogCache, TheCatalogInUseIsLogged) {
     ScopedEnv url("FL3_CATALOG_URL", "file:///x/games.json");
     testing::internal::CaptureStdout();
     sdlfe::log_catalog(cache);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "fl3: launcher: catalog: homes: (none)\n"
-              "fl3: launcher: catalog: asked at file:///x/games.json\n"
-              "fl3: launcher: catalog: g names an original download\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "fl3: launcher: catalog: homes: (none)\n"
+                                                      "fl3: launcher: catalog: asked at file:///x/games.json\n"
+                                                      "fl3: launcher: catalog: g names an original download\n");
 }
 
 } // namespace
 
 namespace {
 
-TEST(CatalogFolder, lies_under_the_write_folder_or_beside_a_portable_program) {
+TEST(CatalogFolder, lies_under_the_write_folder_or_beside_a_portable_program)
+{
     sdlfe::CatalogCache cache;
     cache.root = "/home/player/data";
     EXPECT_EQ(sdlfe::catalog_folder(cache), "/home/player/data/catalog");

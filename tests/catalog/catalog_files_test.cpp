@@ -11,7 +11,8 @@ namespace {
 using namespace fl3test;
 using qxkit::fileops::Op;
 
-TEST(CatalogFiles, AFileIsReplacedWholeOrNotAtAll) {
+TEST(CatalogFiles, a_file_is_replaced_whole_or_not_at_all)
+{
     struct Row {
         const char* label;
         Op failing;
@@ -41,7 +42,8 @@ TEST(CatalogFiles, AFileIsReplacedWholeOrNotAtAll) {
     EXPECT_FALSE(std::filesystem::exists(dir / "a.png.part"));
 }
 
-TEST(KeyList, ReadsAndWritesTheKeysTxtLines) {
+TEST(KeyList, reads_and_writes_the_keys_txt_lines)
+{
     std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
     sdlfe::KeyList keys = sdlfe::read_key_list(a + " \r\n\n  \nrevoked " + b + "\t\r\n" + c);
     EXPECT_EQ(keys.next, (std::vector<std::string>{a, c}));

@@ -17,12 +17,14 @@ const std::string png_start("\x89PNG\r\n\x1a\n", 8);
 
 class CatalogOverHttp : public CatalogCacheTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         CatalogCacheTest::SetUp();
         trust(key, {server.url("/launcher/games.json"), server.url("/mirror/games.json")});
     }
 
-    std::string fetch(bool* cached) {
+    std::string fetch(bool* cached)
+    {
         testing::internal::CaptureStdout();
         *cached = sdlfe::fetch_catalog(cache, false);
         return testing::internal::GetCapturedStdout();
@@ -33,9 +35,11 @@ protected:
     ScopedEnv no_test_url{"FL3_CATALOG_URL", std::nullopt};
 };
 
-TEST_F(CatalogOverHttp, ASignedCatalogAndItsArtAreCachedAndSwappedIn) {
+TEST_F(CatalogOverHttp, a_signed_catalog_and_its_art_are_cached_and_swapped_in)
+{
     const std::string badge = png_start + "the new game's badge";
-    JsonObject game = game_object("newgame", "fl3", 9).text("badge_sha256", sdlfe::sha256_hex(badge.data(), badge.size()));
+    JsonObject game =
+        game_object("newgame", "fl3", 9).text("badge_sha256", sdlfe::sha256_hex(badge.data(), badge.size()));
     const std::string text = signed_catalog_object(20, {game.json()}).json();
     server.serve_text("/launcher/games.json", text);
     server.serve_text("/launcher/games.json.sig", signature_file(key, text));
@@ -45,8 +49,11 @@ TEST_F(CatalogOverHttp, ASignedCatalogAndItsArtAreCachedAndSwappedIn) {
     bool cached = false;
     std::string output = fetch(&cached);
     ASSERT_TRUE(cached) << output;
-    EXPECT_TRUE(has_line(output, "fl3: launcher: catalog at " + server.url("/launcher/games.json") + ": answered, signed")) << output;
-    EXPECT_NE(output.find("fl3: launcher: catalog at " + server.url("/mirror/games.json") + ": "), std::string::npos) << output;
+    EXPECT_TRUE(
+        has_line(output, "fl3: launcher: catalog at " + server.url("/launcher/games.json") + ": answered, signed"))
+        << output;
+    EXPECT_NE(output.find("fl3: launcher: catalog at " + server.url("/mirror/games.json") + ": "), std::string::npos)
+        << output;
     EXPECT_EQ(cached_text(), text);
     EXPECT_EQ(read_file(std::filesystem::path(folder()) / "badge_newgame.png"), badge);
     // The catalog and its signature are asked past caches; the art may come from one.
@@ -64,7 +71,8 @@ TEST_F(CatalogOverHttp, ASignedCatalogAndItsArtAreCachedAndSwappedIn) {
     EXPECT_STREQ(upgrades::update::game_names(upgrades::update::as_game(7)).key, "newgame");
 }
 
-TEST_F(CatalogOverHttp, AServerThatFailsOrForgesLeavesTheCache) {
+TEST_F(CatalogOverHttp, a_server_that_fails_or_forges_leaves_the_cache)
+{
     TestKey stranger("a stranger's key over http");
     const std::string old = signed_catalog_object(18).json();
     const std::string text = signed_catalog_object(20).json();
@@ -72,7 +80,7 @@ TEST_F(CatalogOverHttp, AServerThatFailsOrForgesLeavesTheCache) {
         const char* label;
         HttpReply catalog;
         HttpReply signature;
-        std::string line_start;  // after "fl3: launcher: catalog at <address>: "
+        std::string line_start; // after "fl3: launcher: catalog at <address>: "
     } rows[] = {
         {"no catalog", HttpReply{404}, HttpReply{200, signature_file(key, text)}, ""},
         {"no signature", HttpReply{200, text}, HttpReply{404}, "not used: no signature ("},

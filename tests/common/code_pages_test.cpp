@@ -32,18 +32,32 @@ TEST_F(CodePages, old_texts_are_converted_from_the_recorded_code_page)
     };
     const std::string long_value = "ACP=" + std::string(31, '1') + "\n";
     const Row rows[] = {
-        {"no key: 1252", "", "\xFC" "ber", "\xC3\xBC" "ber"},
-        {"already UTF-8", "", "\xC3\xBC" "ber", "\xC3\xBC" "ber"},
+        {"no key: 1252", "",
+         "\xFC"
+         "ber",
+         "\xC3\xBC"
+         "ber"},
+        {"already UTF-8", "",
+         "\xC3\xBC"
+         "ber",
+         "\xC3\xBC"
+         "ber"},
         {"plain ASCII", "", "C:/Games", "C:/Games"},
         {"empty", "", "", ""},
-        {"a byte 1252 leaves unmapped", "", "a\x81" "b", "a?b"},
+        {"a byte 1252 leaves unmapped", "",
+         "a\x81"
+         "b",
+         "a?b"},
         {"encoded surrogate is not UTF-8", "", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
         {"recorded 1251", "ACP=1251\r\n", "\xC0", "\xD0\x90"},
         {"recorded 0 means 1252", "ACP=0\n", "\xFC", "\xC3\xBC"},
         {"not a number means 1252", "ACP=abc\n", "\xFC", "\xC3\xBC"},
         {"too long to read means 1252", long_value, "\xFC", "\xC3\xBC"},
         {"first line of a name wins", "OEMCP=850\nACP=1251\nACP=1252\n", "\xC0", "\xD0\x90"},
-        {"65001 is used as read", "ACP=65001\n", "\xFC" "x", "?x"},
+        {"65001 is used as read", "ACP=65001\n",
+         "\xFC"
+         "x",
+         "?x"},
         {"a code page unknown here", "ACP=99999\n", "\xFC", "\xFC"},
         {"double-byte 932", "ACP=932\n", "\x82\xA0", "\xE3\x81\x82"},
         {"cut-off double-byte sequence", "ACP=932\n", "a\x82", "a?"},
@@ -91,12 +105,14 @@ TEST_F(CodePages, exact_conversion_to_a_legacy_code_page)
 
 TEST_F(CodePages, the_registry_stand_in_reads_values_as_text)
 {
-    using qxkit::registry::Root;
     using qxkit::registry::read_text;
+    using qxkit::registry::Root;
     const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{FL3-LAUNCHER}_is1";
-    fl3test::write_file(registry / "HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Uninstall/{FL3-LAUNCHER}_is1/values.txt",
-                        "# a line without the sign is ignored\r\nInstallLocation=C:\\Games\\FL3 Launcher\\\r\n"
-                        "=default value\r\nQuery=a=b\r\nEmpty=\r\nInstallLocation=second");
+    fl3test::write_file(
+        registry /
+            "HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Uninstall/{FL3-LAUNCHER}_is1/values.txt",
+        "# a line without the sign is ignored\r\nInstallLocation=C:\\Games\\FL3 Launcher\\\r\n"
+        "=default value\r\nQuery=a=b\r\nEmpty=\r\nInstallLocation=second");
     struct Row {
         const char* label;
         Root root;
@@ -112,7 +128,8 @@ TEST_F(CodePages, the_registry_stand_in_reads_values_as_text)
         {"a missing value", Root::current_user, key, "DisplayName", std::nullopt},
         {"the other root", Root::local_machine, key, "InstallLocation", std::nullopt},
         {"a missing key", Root::current_user, key + "\\Sub", "InstallLocation", std::nullopt},
-        {"a part leaving the folder", Root::current_user, "..\\HKEY_CURRENT_USER\\" + key, "InstallLocation", std::nullopt},
+        {"a part leaving the folder", Root::current_user, "..\\HKEY_CURRENT_USER\\" + key, "InstallLocation",
+         std::nullopt},
         {"a slash in a part", Root::current_user, "Software/Microsoft", "x", std::nullopt},
         {"an empty part", Root::current_user, "Software\\\\Microsoft", "x", std::nullopt},
     };

@@ -50,8 +50,14 @@ TEST(Config, rewrites_one_key_and_keeps_every_other_line)
          "install", "f", "install_dir=a\njf_install=b\nInstall=c\n install=d\ninstall=f\n"},
         {"empty value", "a=1\n", "games_fl1", "", "a=1\ngames_fl1=\n"},
         {"value with '='", "", "k", "a=b", "k=a=b\r\n"},
-        {"the game's bytes are kept", std::string("\xFF\xFE" "x\0y\n[section]\n", 16), "k", "v",
-         std::string("\xFF\xFE" "x\0y\n[section]\nk=v\n", 20)},
+        {"the game's bytes are kept",
+         std::string("\xFF\xFE"
+                     "x\0y\n[section]\n",
+                     16),
+         "k", "v",
+         std::string("\xFF\xFE"
+                     "x\0y\n[section]\nk=v\n",
+                     20)},
         {"a long line is kept", std::string(200000, 'z') + "\n", "k", "v", std::string(200000, 'z') + "\nk=v\n"},
     };
     for (const Row& row : rows) {
@@ -136,7 +142,8 @@ TEST(Config, a_failed_write_keeps_the_old_file)
     for (int k = 1; k <= 3; ++k) {
         SCOPED_TRACE(k);
         fl3test::write_file(dir / "fl3.cfg", old);
-        fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] { return sdlfe::set_config_value(dir.str(), "install", "new"); });
+        fl3test::ChildEnd end =
+            fl3test::run_stopped_at(k, [&] { return sdlfe::set_config_value(dir.str(), "install", "new"); });
         EXPECT_EQ(end, fl3test::ChildEnd::stopped);
         std::string now = fl3test::read_file(dir / "fl3.cfg");
         EXPECT_TRUE(now == old || now == "game_setting=7\r\ninstall=new\r\n") << now;
@@ -150,8 +157,10 @@ TEST(Config, reads_the_first_line_that_sets_a_key)
     EXPECT_EQ(sdlfe::read_config_key(dir.str(), "install"), "");
     fl3test::write_file(dir / "fl3.cfg",
                         " install=blank\r\ninstall_dir=long\r\nINSTALL=case\r\ninstall=first\r\ninstall=second\r\n"
-                        "jf_install=\r\nfl1_game=a=b\nlegacy=\xFC" "ber\n"
-                        "utf8=\xC3\xBC" "ber");
+                        "jf_install=\r\nfl1_game=a=b\nlegacy=\xFC"
+                        "ber\n"
+                        "utf8=\xC3\xBC"
+                        "ber");
     struct Row {
         const char* key;
         std::string value;
@@ -160,8 +169,10 @@ TEST(Config, reads_the_first_line_that_sets_a_key)
         {"install", "first"},
         {"jf_install", ""},
         {"fl1_game", "a=b"},
-        {"legacy", "\xC3\xBC" "ber"}, // 0xFC in code page 1252 is u with diaeresis
-        {"utf8", "\xC3\xBC" "ber"},
+        {"legacy", "\xC3\xBC"
+                   "ber"}, // 0xFC in code page 1252 is u with diaeresis
+        {"utf8", "\xC3\xBC"
+                 "ber"},
         {"missing", ""},
     };
     for (const Row& row : rows) {
@@ -169,7 +180,8 @@ TEST(Config, reads_the_first_line_that_sets_a_key)
         EXPECT_EQ(sdlfe::read_config_key(dir.str(), row.key), row.value);
     }
     fl3test::ScopedEnv old_windows("FL3_OLD_WINDOWS", "1");
-    EXPECT_EQ(sdlfe::read_config_key(dir.str(), "legacy"), "\xFC" "ber");
+    EXPECT_EQ(sdlfe::read_config_key(dir.str(), "legacy"), "\xFC"
+                                                           "ber");
 }
 
 TEST(Config, install_folders_are_written_absolute_and_normal)

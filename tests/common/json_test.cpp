@@ -8,7 +8,8 @@ namespace {
 
 std::string nested_arrays(int count, const std::string& inside)
 {
-    return std::string(static_cast<std::size_t>(count), '[') + inside + std::string(static_cast<std::size_t>(count), ']');
+    return std::string(static_cast<std::size_t>(count), '[') + inside +
+           std::string(static_cast<std::size_t>(count), ']');
 }
 
 } // namespace
@@ -43,12 +44,16 @@ TEST(Json, refuses_bad_texts_with_the_first_fault_and_its_byte)
         {"bad low surrogate digits", "\"\\ud83d\\u12x4\"", "a bad \\u at byte 12"},
         {"string not closed", "\"abc", "a string not closed at byte 4"},
         {"backslash at the end", "\"ab\\", "a string not closed at byte 4"},
-        {"no-break space is not white space", "\xA0" "1", "not JSON at byte 0"},
+        {"no-break space is not white space",
+         "\xA0"
+         "1",
+         "not JSON at byte 0"},
         {"non-UTF-8 byte where a value begins", "[\xFF]", "not JSON at byte 1"},
         {"NUL byte", std::string("[1,\0]", 5), "not JSON at byte 3"},
         {"65 nested arrays around a number", nested_arrays(65, "1"), "nested too deep at byte 65"},
         {"far deeper than any real file", std::string(1000000, '['), "nested too deep at byte 65"},
-        {"deep objects", [] {
+        {"deep objects",
+         [] {
              std::string t;
              for (int i = 0; i < 100000; ++i)
                  t += "{\"a\":";
@@ -104,7 +109,9 @@ TEST(Json, keeps_number_runs_and_string_bytes_as_they_are)
         {"two dots", "1.2.3", json::kind::number, "1.2.3"},
         {"\\u00e9", "\"\\u00e9\"", json::kind::string, "\xC3\xA9"},
         {"surrogate pair", "\"\\ud83d\\ude00\"", json::kind::string, "\xF0\x9F\x98\x80"},
-        {"lone high surrogate then A", "\"\\ud800\\u0041\"", json::kind::string, "\xED\xA0\x80" "A"},
+        {"lone high surrogate then A", "\"\\ud800\\u0041\"", json::kind::string,
+         "\xED\xA0\x80"
+         "A"},
         {"plain escapes", "\"\\b\\f\\n\\r\\t\\\"\\\\\\/\\q\"", json::kind::string, "\b\f\n\r\t\"\\/q"},
         {"raw tab and line feed", "\"a\tb\nc\"", json::kind::string, "a\tb\nc"},
         {"non-UTF-8 bytes pass", "\"\xFC\xFF\x80\"", json::kind::string, "\xFC\xFF\x80"},

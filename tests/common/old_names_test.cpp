@@ -56,10 +56,16 @@ TEST_F(OldNames, legacy_names_are_put_right_once)
     EXPECT_TRUE(fs::exists(write / ("elsewhere/" + stored_u)));
     EXPECT_TRUE(fs::exists(write / "names-utf8.done"));
 
-    EXPECT_NE(out.find("fl3: an old name put right: " + write.str() + "/pilots/" + right_u + "ber.pil\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("fl3: an old name put right: " + write.str() + "/configs/" + right_u + "dir\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("fl3: an old name left alone, the right one is taken: " + write.str() + "/export/" + stored_u + "x\n"),
-              std::string::npos) << out;
+    EXPECT_NE(out.find("fl3: an old name put right: " + write.str() + "/pilots/" + right_u + "ber.pil\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("fl3: an old name put right: " + write.str() + "/configs/" + right_u + "dir\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find("fl3: an old name left alone, the right one is taken: " + write.str() + "/export/" + stored_u + "x\n"),
+        std::string::npos)
+        << out;
 
     // The marker stops a second run, even for names that appeared since.
     fl3test::write_file(write / ("import/" + stored_u), "new");
@@ -87,7 +93,8 @@ TEST_F(OldNames, nothing_is_done_without_a_legacy_code_page)
         fs::remove(write.path() / "names-utf8.done");
         fs::remove_all(registry.path() / "HKEY_LOCAL_MACHINE");
         if (!row.acp.empty())
-            fl3test::write_file(registry / "HKEY_LOCAL_MACHINE/SYSTEM/CurrentControlSet/Control/Nls/CodePage/values.txt", row.acp);
+            fl3test::write_file(
+                registry / "HKEY_LOCAL_MACHINE/SYSTEM/CurrentControlSet/Control/Nls/CodePage/values.txt", row.acp);
         old_windows.set(row.old_windows ? std::optional<std::string>("1") : std::nullopt);
         fl3test::write_file(write / ("pilots/" + stored_u), "x");
         (void)fix();

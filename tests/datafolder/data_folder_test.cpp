@@ -13,10 +13,7 @@ using namespace qxkit::data_folder;
 
 namespace {
 
-Game game()
-{
-    return Game{"Ferrolance 3", {"fl3.cfg"}, false, {}, "fl3: "};
-}
+Game game() { return Game{"Ferrolance 3", {"fl3.cfg"}, false, {}, "fl3: "}; }
 
 std::size_t entries_in(const fs::path& folder)
 {
@@ -49,7 +46,8 @@ TEST(DataFolder, a_pointer_names_the_data_folder_and_its_problems)
          "This folder is not your Ferrolance 3 data folder (it has no fl3-data-folder.txt): " + usual +
              "\n\nIf it is on another drive, that drive may not be connected."},
         {"a missing folder", dir.str() + "/gone\n", dir.str() + "/gone", true,
-         "Your Ferrolance 3 data folder is not there: " + dir.str() + "/gone\n\nIf it is on another drive, connect that drive."},
+         "Your Ferrolance 3 data folder is not there: " + dir.str() +
+             "/gone\n\nIf it is on another drive, connect that drive."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -113,10 +111,18 @@ TEST(DataFolder, names_that_are_not_the_players_data)
         const char* name;
         bool not_data;
     } rows[] = {
-        {"fl3-data-copying.txt", true}, {"fl3-data-folder.txt", true}, {"data-folder.txt", true},
-        {"FL3-DATA-FOLDER.TXT", false}, {"fl3launcher.log", true},    {"game.LOG", false},
-        {".DS_Store", true},            {"THUMBS.DB", true},          {"Desktop.ini", true},
-        {"fl3.cfg", false},             {"log", false},               {".log", true},
+        {"fl3-data-copying.txt", true},
+        {"fl3-data-folder.txt", true},
+        {"data-folder.txt", true},
+        {"FL3-DATA-FOLDER.TXT", false},
+        {"fl3launcher.log", true},
+        {"game.LOG", false},
+        {".DS_Store", true},
+        {"THUMBS.DB", true},
+        {"Desktop.ini", true},
+        {"fl3.cfg", false},
+        {"log", false},
+        {".log", true},
     };
     for (const auto& row : rows)
         EXPECT_EQ(is_not_data(row.name), row.not_data) << row.name;

@@ -30,7 +30,8 @@ TEST_F(FamilyRecord, is_read_leniently)
         const char* root;
         const char* scope;
     } rows[] = {
-        {"blanks around the = and CR LF", "  root = /games/Ironmark \t\r\nscope=user\r\n", true, "/games/Ironmark", "user"},
+        {"blanks around the = and CR LF", "  root = /games/Ironmark \t\r\nscope=user\r\n", true, "/games/Ironmark",
+         "user"},
         {"the last root wins", "root=/a\nroot=/b\n", true, "/b", ""},
         {"no root line", "scope=user\nby=launcher\n", false, "", "user"},
         {"an empty root", "root=\n", false, "", ""},

@@ -69,13 +69,15 @@ TEST(Repoint, a_failed_rewrite_leaves_the_players_file_as_it_was)
     fl3test::TempDir dir;
     const fs::path file = dir / "fl3.cfg";
     const std::string original = "install=/old/fl3\nvolume=3\n";
-    for (qxkit::fileops::Op op : {qxkit::fileops::Op::write, qxkit::fileops::Op::write_data, qxkit::fileops::Op::rename}) {
+    for (qxkit::fileops::Op op :
+         {qxkit::fileops::Op::write, qxkit::fileops::Op::write_data, qxkit::fileops::Op::rename}) {
         fl3test::write_file(file, original);
         qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(op, 1, ENOSPC));
         EXPECT_FALSE(repoint_file(file.string(), {{"/old", "/new"}}));
         qxkit::fileops::set_hook({});
         EXPECT_EQ(fl3test::read_file(file), original);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "nothing left beside it";
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "nothing left beside it";
     }
 }
 

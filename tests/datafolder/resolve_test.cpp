@@ -13,10 +13,7 @@ using namespace qxkit::data_folder;
 
 namespace {
 
-Game game()
-{
-    return Game{"Ferrolance 3", {"fl3.cfg"}, false, {}, "fl3: "};
-}
+Game game() { return Game{"Ferrolance 3", {"fl3.cfg"}, false, {}, "fl3: "}; }
 
 // The families' folders as a desktop keeps them: <data>/Ironmark/<game> and the older
 // <data>/Pellucid/<game>.
@@ -47,7 +44,8 @@ TEST(Resolve, moves_the_older_data_in_leaves_a_pointer_and_repoints_the_family)
     fl3test::write_file(older / "fl3.cfg", "install=" + older.string() + "/games/fl3\r\nmusic=/elsewhere/m\r\n");
     // The expansion moved earlier; its configuration still names the main game's old folder.
     fl3test::write_file(families.usual("Jackal's Fen") / "fl3.cfg", "fl3_saves=" + older.string() + "/saves\n");
-    fl3test::write_file(families.older("Jackal's Fen") / "data-folder.txt", families.usual("Jackal's Fen").string() + "\n");
+    fl3test::write_file(families.older("Jackal's Fen") / "data-folder.txt",
+                        families.usual("Jackal's Fen").string() + "\n");
     fs::create_directories(usual); // the preference folder exists, empty
 
     std::string out, err;
@@ -56,9 +54,11 @@ TEST(Resolve, moves_the_older_data_in_leaves_a_pointer_and_repoints_the_family)
                        " (a pointer left there for earlier versions)\n");
     EXPECT_EQ(err, "");
     EXPECT_EQ(fl3test::read_file(usual / "pilots" / "ace.pil"), "pilot");
-    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"), "The Ferrolance 3 data folder. Leave this file here.\n");
+    EXPECT_EQ(fl3test::read_file(usual / "fl3-data-folder.txt"),
+              "The Ferrolance 3 data folder. Leave this file here.\n");
     EXPECT_EQ(fl3test::read_file(usual / "fl3.cfg"), "install=" + usual.string() + "/games/fl3\nmusic=/elsewhere/m\n");
-    EXPECT_EQ(fl3test::read_file(families.usual("Jackal's Fen") / "fl3.cfg"), "fl3_saves=" + usual.string() + "/saves\n");
+    EXPECT_EQ(fl3test::read_file(families.usual("Jackal's Fen") / "fl3.cfg"),
+              "fl3_saves=" + usual.string() + "/saves\n");
     EXPECT_EQ(fl3test::read_file(older / "data-folder.txt"), usual.string() + "\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(older), fs::directory_iterator()), 1);
 

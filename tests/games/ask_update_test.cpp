@@ -47,10 +47,11 @@ struct Update {
 
 } // namespace
 
-TEST(UpdateAnswer, FractionReadWithoutALocale)
+TEST(UpdateAnswer, fraction_read_without_a_locale)
 {
-    const std::pair<const char*, double> rows[] = {{"0.25", 0.25}, {".5", 0.5}, {"3", 1}, {"5e-1", 1}, {"1.5", 1},
-                                                   {"-2", 0},      {"", 0},     {"0.123456789999", 0.123456789}};
+    const std::pair<const char*, double> rows[] = {
+        {"0.25", 0.25}, {".5", 0.5}, {"3", 1}, {"5e-1", 1},
+        {"1.5", 1},     {"-2", 0},   {"", 0},  {"0.123456789999", 0.123456789}};
     for (const auto& [text, value] : rows)
         EXPECT_NEAR(sdlfe::games::update_fraction(text), value, 1e-12) << text;
     sdlfe::games::UpdateAnswer answer;
@@ -61,7 +62,7 @@ TEST(UpdateAnswer, FractionReadWithoutALocale)
     EXPECT_EQ(answer.helper, "/h");
 }
 
-TEST(AskUpdate, TheProgramFinishesItself)
+TEST(AskUpdate, the_program_finishes_itself)
 {
     Update u;
     Done done = u.run("[update]\n"
@@ -77,10 +78,11 @@ TEST(AskUpdate, TheProgramFinishesItself)
     EXPECT_NE(u.log.find("fl3: launcher: games: Ferrolance 3 updated itself to 2.1.0\n"), std::string::npos) << u.log;
     EXPECT_EQ(u.game.runs().at(0).args, (std::vector<std::string>{"--update", "--to", "v2.1.0", "--write-dir", "/w"}));
     EXPECT_NE(std::find(u.seen.begin(), u.seen.end(), std::make_pair(0.4, std::string("Downloading"))), u.seen.end());
-    EXPECT_NE(std::find(u.seen.begin(), u.seen.end(), std::make_pair(0.5, std::string("Starting the update"))), u.seen.end());
+    EXPECT_NE(std::find(u.seen.begin(), u.seen.end(), std::make_pair(0.5, std::string("Starting the update"))),
+              u.seen.end());
 }
 
-TEST(AskUpdate, FinalLinesAndRunsThatFail)
+TEST(AskUpdate, final_lines_and_runs_that_fail)
 {
     struct Row {
         const char* label;
@@ -108,7 +110,7 @@ TEST(AskUpdate, FinalLinesAndRunsThatFail)
     EXPECT_NE(u.log.find("--update ended without an answer, exit 3 (0x00000003)"), std::string::npos) << u.log;
 }
 
-TEST(AskUpdate, AProgramThatDoesNotStart)
+TEST(AskUpdate, a_program_that_does_not_start)
 {
     Update u;
     Done done = ask_update((u.dir / "missing.exe").string(), fl3, "v2.1.0", {}, {}, 1);
@@ -116,7 +118,7 @@ TEST(AskUpdate, AProgramThatDoesNotStart)
     EXPECT_EQ(done.text, "Ferrolance 3 did not start, so it was not updated.");
 }
 
-TEST(AskUpdate, CancelWhileTheProgramRuns)
+TEST(AskUpdate, cancel_while_the_program_runs)
 {
     Update u;
     Done done = u.run("[update]\non-cancel exit 0\nhang\n", 5, [](double, const std::string&) { return false; });
@@ -128,7 +130,7 @@ TEST(AskUpdate, CancelWhileTheProgramRuns)
     EXPECT_NE(u.log.find("--update ended without an answer"), std::string::npos);
 }
 
-TEST(AskUpdate, HandOffWithoutAHelperWaitsForTheStatus)
+TEST(AskUpdate, hand_off_without_a_helper_waits_for_the_status)
 {
     Update u;
     // The program sets its version as it hands off: the first status ask shows it.
@@ -143,20 +145,24 @@ TEST(AskUpdate, HandOffWithoutAHelperWaitsForTheStatus)
     done = never.run("[update]\nprint {\"done\":true,\"ok\":true,\"pending\":\"Setup\"}\n", 1);
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(done.text, "The update did not finish.");
-    EXPECT_NE(never.log.find("its update did not finish in 1 s (its status never showed it)"), std::string::npos) << never.log;
+    EXPECT_NE(never.log.find("its update did not finish in 1 s (its status never showed it)"), std::string::npos)
+        << never.log;
 
     Update failed;
     done = failed.run("[update]\nprint {\"done\":true,\"ok\":true,\"pending\":\"Setup\"}\n"
-                      "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"update_failed\":\"The installer failed.\"}\n");
+                      "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"update_failed\":\"The "
+                      "installer failed.\"}\n");
     EXPECT_EQ(done.text, "The installer failed.");
 }
 
-TEST(AskUpdate, HandOffToAHelperWaitsWhileItsPathExists)
+TEST(AskUpdate, hand_off_to_a_helper_waits_while_its_path_exists)
 {
     Update u;
     std::string helper = (u.dir / "helper.lock").string();
-    Done done = u.run("[update]\nspawn-helper " + helper + " 400 2.1.0\n"
-                      "print {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" + helper + "\"}\n");
+    Done done = u.run("[update]\nspawn-helper " + helper +
+                      " 400 2.1.0\n"
+                      "print {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" +
+                      helper + "\"}\n");
     EXPECT_TRUE(done.ok) << done.text << "\n" << u.log;
     EXPECT_EQ(u.status_asks(), 1);
 
@@ -173,7 +179,7 @@ TEST(AskUpdate, HandOffToAHelperWaitsWhileItsPathExists)
     EXPECT_NE(still.log.find("Ferrolance 3's update did not finish: still 1.0.0"), std::string::npos) << still.log;
 }
 
-TEST(AskUpdate, StoppingTheWait)
+TEST(AskUpdate, stopping_the_wait)
 {
     Update u;
     Done done = u.run("[update]\nprint {\"done\":true,\"ok\":true,\"pending\":\"Setup\"}\n", 5,

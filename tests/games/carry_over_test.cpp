@@ -25,8 +25,9 @@ namespace {
 // In the games folder the player's files are the names the copy's file list does not reach.
 FolderTree carried_files()
 {
-    return {{"install", "folder"}, {"install/orig.dat", "file:original"}, {"saves", "folder"},
-            {"saves/slot1", "file:slot one"}, {"user-data", "folder"}, {"user-data/save.dat", "file:my save"}};
+    return {{"install", "folder"},   {"install/orig.dat", "file:original"},
+            {"saves", "folder"},     {"saves/slot1", "file:slot one"},
+            {"user-data", "folder"}, {"user-data/save.dat", "file:my save"}};
 }
 
 struct GamesFolder {
@@ -34,8 +35,10 @@ struct GamesFolder {
     fs::path games = dir / "games";
     fs::path copy = games / "fl3";
     fs::path staging = games / ".incoming";
-    FolderTree before = joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({old_copy(), carried_files()}))});
-    FolderTree after = joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({new_copy(), carried_files()}))});
+    FolderTree before =
+        joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({old_copy(), carried_files()}))});
+    FolderTree after =
+        joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", joined({new_copy(), carried_files()}))});
 
     void make(const FolderTree& tree) const
     {
@@ -48,7 +51,7 @@ struct GamesFolder {
 
 } // namespace
 
-TEST(CarryOver, FirstInstallMovesTheStagingFolderIntoPlace)
+TEST(CarryOver, first_install_moves_the_staging_folder_into_place)
 {
     GamesFolder f;
     f.make({{"rebuild-games.txt", "file:# games\n"}});
@@ -58,7 +61,7 @@ TEST(CarryOver, FirstInstallMovesTheStagingFolderIntoPlace)
     EXPECT_EQ(folder_tree(f.games), joined({{{"rebuild-games.txt", "file:# games\n"}}, under("fl3", new_copy())}));
 }
 
-TEST(CarryOver, UpdateCarriesThePlayersFilesAndLogsEach)
+TEST(CarryOver, update_carries_the_players_files_and_logs_each)
 {
     GamesFolder f;
     f.make(f.before);
@@ -70,23 +73,26 @@ TEST(CarryOver, UpdateCarriesThePlayersFilesAndLogsEach)
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
     for (const char* name : {"install", "saves", "user-data"})
-        EXPECT_NE(log.find("fl3: launcher: games: fl3: " + (f.copy / name).string() + " carried into the new copy and checked"),
+        EXPECT_NE(log.find("fl3: launcher: games: fl3: " + (f.copy / name).string() +
+                           " carried into the new copy and checked"),
                   std::string::npos)
             << log;
 }
 
-TEST(CarryOver, WithoutAFileListOnlyNamesTheNewCopyLacksAreCarried)
+TEST(CarryOver, without_a_file_list_only_names_the_new_copy_lacks_are_carried)
 {
     GamesFolder f;
-    f.make(joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(false), {{"saves/slot1", "file:s"}}}))}));
+    f.make(joined(
+        {{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(false), {{"saves/slot1", "file:s"}}}))}));
     f.stage();
     std::string error;
     ASSERT_TRUE(f.carry(error)) << error;
     // "old-only.txt" and "saves" are not in the new copy, so they count as the player's.
-    EXPECT_EQ(folder_tree(f.copy), joined({new_copy(), {{"old-only.txt", "file:old"}, {"saves", "folder"}, {"saves/slot1", "file:s"}}}));
+    EXPECT_EQ(folder_tree(f.copy),
+              joined({new_copy(), {{"old-only.txt", "file:old"}, {"saves", "folder"}, {"saves/slot1", "file:s"}}}));
 }
 
-TEST(CarryOver, RefusalsLeaveTheInstalledCopyWhole)
+TEST(CarryOver, refusals_leave_the_installed_copy_whole)
 {
     struct Row {
         const char* label;
@@ -101,8 +107,9 @@ TEST(CarryOver, RefusalsLeaveTheInstalledCopyWhole)
          "the new copy holds music, which the installed one keeps as its own: nothing was changed"},
         {"the game folder is no launcher copy", joined({index, {{"fl3/x", "file:"}}}), new_copy(),
          "@/fl3 is not a game the launcher installed: move it and try again"},
-        {"a leftover aside folder that is not the launcher's", joined({index, under("fl3", old_copy()), {{".fl3.old/x", "file:"}}}),
-         new_copy(), "@/.fl3.old is in the way and is not the launcher's: move it and try again"},
+        {"a leftover aside folder that is not the launcher's",
+         joined({index, under("fl3", old_copy()), {{".fl3.old/x", "file:"}}}), new_copy(),
+         "@/.fl3.old is in the way and is not the launcher's: move it and try again"},
     };
     for (const Row& row : rows) {
         GamesFolder f;
@@ -124,7 +131,7 @@ TEST(CarryOver, RefusalsLeaveTheInstalledCopyWhole)
     }
 }
 
-TEST(CarryOver, AnInstalledCopyThatIsALinkIsRefused)
+TEST(CarryOver, an_installed_copy_that_is_a_link_is_refused)
 {
     GamesFolder f;
     f.make({{"rebuild-games.txt", "file:"}});
@@ -136,7 +143,7 @@ TEST(CarryOver, AnInstalledCopyThatIsALinkIsRefused)
     EXPECT_EQ(error, f.copy.string() + " is not a game the launcher installed: move it and try again");
 }
 
-TEST(CarryOver, LeftoverAsideCopyIsClearedWhenTheGameIsInPlace)
+TEST(CarryOver, leftover_aside_copy_is_cleared_when_the_game_is_in_place)
 {
     GamesFolder f;
     f.make(joined({f.before, under(".fl3.old", old_copy())}));
@@ -148,17 +155,18 @@ TEST(CarryOver, LeftoverAsideCopyIsClearedWhenTheGameIsInPlace)
 
 // A stop right after the installed copy was moved aside used to leave it for the next install to
 // delete. Now the next carry-over puts it back first and carries the player's files as usual.
-TEST(CarryOver, ACopyLeftAsideComesBack)
+TEST(CarryOver, a_copy_left_aside_comes_back)
 {
     GamesFolder f;
-    f.make(joined({{{"rebuild-games.txt", "file:# games\n"}}, under(".fl3.old", joined({old_copy(), carried_files()}))}));
+    f.make(
+        joined({{{"rebuild-games.txt", "file:# games\n"}}, under(".fl3.old", joined({old_copy(), carried_files()}))}));
     f.stage();
     std::string error;
     ASSERT_TRUE(f.carry(error)) << error;
     EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
 }
 
-TEST(CarryOver, AFailedRenameIntoPlaceBringsTheInstalledCopyBack)
+TEST(CarryOver, a_failed_rename_into_place_brings_the_installed_copy_back)
 {
     struct Row {
         const char* label;
@@ -203,7 +211,7 @@ TEST(CarryOver, AFailedRenameIntoPlaceBringsTheInstalledCopyBack)
 
 // The folder copy writes what a link leads to as a real file; the check must expect that, or a
 // carried folder holding a link could never pass it.
-TEST(CarryOver, LinksInsideACarriedFolderPassTheCheck)
+TEST(CarryOver, links_inside_a_carried_folder_pass_the_check)
 {
     GamesFolder f;
     f.make(f.before);
@@ -217,7 +225,7 @@ TEST(CarryOver, LinksInsideACarriedFolderPassTheCheck)
     EXPECT_EQ(read_file(f.copy / "saves/more/x"), "x");
 }
 
-TEST(CarryOver, CopyCheckedOfOneFileAndOfATree)
+TEST(CarryOver, copy_checked_of_one_file_and_of_a_tree)
 {
     TempDir dir;
     make_folder_tree(dir / "from", {{"a", "file:1"}, {"sub/b", "file:2"}});
@@ -234,7 +242,7 @@ TEST(CarryOver, CopyCheckedOfOneFileAndOfATree)
 // A carry-over stopped at any file operation, then recovered as the next install does (the
 // recovery itself stopped anywhere and run again), leaves exactly the installed copy or the new
 // one with the player's files, no staging or aside folder; the next carry-over then succeeds.
-TEST(CarryOverCrash, EveryStopEndsInOneWholeCopy)
+TEST(CarryOverCrash, every_stop_ends_in_one_whole_copy)
 {
     GamesFolder f;
     auto recover = [&] {
@@ -255,7 +263,8 @@ TEST(CarryOverCrash, EveryStopEndsInOneWholeCopy)
             recover_at_every_stop(f.games, recover, [&](int j) {
                 FolderTree now = folder_tree(f.games);
                 ASSERT_TRUE(now == f.before || now == f.after)
-                    << "carry-over stopped at " << k << ", recovery at " << j << ":\n" << describe(now);
+                    << "carry-over stopped at " << k << ", recovery at " << j << ":\n"
+                    << describe(now);
             });
             f.stage();
             std::string error;

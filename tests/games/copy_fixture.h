@@ -40,16 +40,22 @@ inline FolderTree game_copy(const FolderTree& files, const std::string& tag, boo
 // The installed release: fl3.exe, data/{a,b}.pak and old-only.txt.
 inline FolderTree old_copy(bool with_list = true)
 {
-    return game_copy({{"fl3.exe", "file:program 1"}, {"data", "folder"}, {"data/a.pak", "file:a 1"},
-                      {"data/b.pak", "file:b 1"}, {"old-only.txt", "file:old"}},
+    return game_copy({{"fl3.exe", "file:program 1"},
+                      {"data", "folder"},
+                      {"data/a.pak", "file:a 1"},
+                      {"data/b.pak", "file:b 1"},
+                      {"old-only.txt", "file:old"}},
                      "v1.0.0", with_list);
 }
 
 // The newer release: fl3.exe, data/{a,c}.pak and new-only.txt.
 inline FolderTree new_copy(bool with_list = true)
 {
-    return game_copy({{"fl3.exe", "file:program 2"}, {"data", "folder"}, {"data/a.pak", "file:a 2"},
-                      {"data/c.pak", "file:c 2"}, {"new-only.txt", "file:new"}},
+    return game_copy({{"fl3.exe", "file:program 2"},
+                      {"data", "folder"},
+                      {"data/a.pak", "file:a 2"},
+                      {"data/c.pak", "file:c 2"},
+                      {"new-only.txt", "file:new"}},
                      "v2.0.0", with_list);
 }
 
@@ -57,16 +63,18 @@ inline FolderTree new_copy(bool with_list = true)
 // folder of saves that no file list names.
 inline FolderTree player_files()
 {
-    return {{"user-data", "folder"},     {"user-data/save.dat", "file:my save"},
-            {"install", "folder"},       {"install/orig.dat", "file:original"},
-            {"qxkit-notes.txt", "file:note"}, {"saves", "folder"},
+    return {{"user-data", "folder"},
+            {"user-data/save.dat", "file:my save"},
+            {"install", "folder"},
+            {"install/orig.dat", "file:original"},
+            {"qxkit-notes.txt", "file:note"},
+            {"saves", "folder"},
             {"saves/slot1", "file:slot one"}};
 }
 
 inline FolderTree game_folder_records()
 {
-    return {{"rebuild-game-folder.txt", "file:# A game's folder\ngame=fl3\n"},
-            {"rebuild-games.txt", "file:# games\n"}};
+    return {{"rebuild-game-folder.txt", "file:# A game's folder\ngame=fl3\n"}, {"rebuild-games.txt", "file:# games\n"}};
 }
 
 // The tree with an entry for every folder its paths pass through, as `folder_tree` reports it.

@@ -85,7 +85,7 @@ namespace fl3test {
 // download, say), so that a loop over every k takes the time of a few runs, not of all of them.
 // Each work must use folders of its own. Answers how each child ended, in the order given.
 inline std::vector<ChildEnd> run_stopped_together(const std::vector<std::pair<int, std::function<bool()>>>& runs,
-                                                   std::size_t width)
+                                                  std::size_t width)
 {
     std::vector<ChildEnd> ends(runs.size(), ChildEnd::failed);
     std::map<pid_t, std::size_t> running;

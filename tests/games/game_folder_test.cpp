@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "games/copy_fixture.h"
 #include "games/game_folder.h"
 #include "games/install_record.h"
-#include "games/copy_fixture.h"
 #include "support/folder_tree.h"
 #include "support/temp_dir.h"
 
@@ -13,7 +13,7 @@ using namespace sdlfe::games;
 using fl3test::fl3;
 using fl3test::FolderTree;
 
-TEST(InstallRecord, TextIsSixLinesEndedByLineFeeds)
+TEST(InstallRecord, text_is_six_lines_ended_by_line_feeds)
 {
     InstallRecord record{"fl3", "v2.0.0", "fl3-v2.0.0-win64.zip", std::string(64, 'b'), "github"};
     EXPECT_EQ(install_record_text(record),
@@ -26,7 +26,7 @@ TEST(InstallRecord, TextIsSixLinesEndedByLineFeeds)
     EXPECT_EQ(back.from, "github");
 }
 
-TEST(InstallRecord, ReadingRules)
+TEST(InstallRecord, reading_rules)
 {
     struct Row {
         const char* label;
@@ -53,7 +53,7 @@ TEST(InstallRecord, ReadingRules)
     }
 }
 
-TEST(GameFolder, InstalledHereComparesTheKeyExactly)
+TEST(GameFolder, installed_here_compares_the_key_exactly)
 {
     fl3test::TempDir dir;
     fl3test::write_file(dir / "a/rebuild-game.txt", "game=fl1r\n");
@@ -63,10 +63,11 @@ TEST(GameFolder, InstalledHereComparesTheKeyExactly)
     EXPECT_FALSE(installed_here(dir / "missing", upgrades::update::Game::fl1));
 }
 
-TEST(GameFolder, FilesFolderOfEachLayout)
+TEST(GameFolder, files_folder_of_each_layout)
 {
     fl3test::TempDir dir;
-    fl3test::make_folder_tree(dir / "flat", fl3test::joined({fl3test::old_copy(), fl3test::under("fl3", fl3test::old_copy())}));
+    fl3test::make_folder_tree(dir / "flat",
+                              fl3test::joined({fl3test::old_copy(), fl3test::under("fl3", fl3test::old_copy())}));
     fl3test::make_folder_tree(dir / "sub", fl3test::under("fl3", fl3test::old_copy()));
     fl3test::make_folder_tree(dir / "older", fl3test::under(".rebuild-older", fl3test::old_copy()));
     fl3test::make_folder_tree(dir / "none", {{"x", "file:x"}});
@@ -77,7 +78,7 @@ TEST(GameFolder, FilesFolderOfEachLayout)
     EXPECT_EQ(installed_files_folder("", fl3), "");
 }
 
-TEST(GameFolder, CopyWithoutItsProgramIsNoInstalledCopy)
+TEST(GameFolder, copy_without_its_program_is_no_installed_copy)
 {
     fl3test::TempDir dir;
     fl3test::make_folder_tree(dir / "g", fl3test::old_copy());
@@ -96,7 +97,7 @@ TEST(GameFolder, CopyWithoutItsProgramIsNoInstalledCopy)
     EXPECT_EQ(program, "");
 }
 
-TEST(GameFolder, WhetherAnInstallMayUseAFolder)
+TEST(GameFolder, whether_an_install_may_use_a_folder)
 {
     fl3test::TempDir dir;
     const FolderTree ours = {{"rebuild-game-folder.txt", "file:# c\ngame=fl3\n"}};
@@ -111,9 +112,13 @@ TEST(GameFolder, WhetherAnInstallMayUseAFolder)
         {"empty", {{"", "folder"}}, true, ""},
         {"user data and records", {{"user-data", "folder"}, {"rebuild-games.txt", "file:"}}, true, ""},
         {"only .DS_Store", {{".DS_Store", "file:"}}, false, " holds files that are not this game's"},
-        {"another game's folder", {{"rebuild-game-folder.txt", "file:game=fl1\n"}, {"x", "file:"}}, false,
+        {"another game's folder",
+         {{"rebuild-game-folder.txt", "file:game=fl1\n"}, {"x", "file:"}},
+         false,
          " is another game's folder"},
-        {"record with CR LF", {{"rebuild-game-folder.txt", "file:game=fl3\r\n"}, {"x", "file:"}}, false,
+        {"record with CR LF",
+         {{"rebuild-game-folder.txt", "file:game=fl3\r\n"}, {"x", "file:"}},
+         false,
          " is another game's folder"},
         {"another game installed here", fl3test::joined({ours, {{"rebuild-game.txt", "file:game=fl1\n"}}}), false,
          " holds another game the launcher installed"},
@@ -121,7 +126,8 @@ TEST(GameFolder, WhetherAnInstallMayUseAFolder)
         {"a stranger's key sub-folder", fl3test::joined({ours, {{"fl3/x", "file:"}}}), false,
          " holds fl3, which is not the launcher's (a copy installed another way)"},
         {"a sub-folder copy and kept names",
-         fl3test::joined({ours, fl3test::under("fl3", fl3test::old_copy()), {{"install/x", "file:"}, {"music", "folder"}}}),
+         fl3test::joined(
+             {ours, fl3test::under("fl3", fl3test::old_copy()), {{"install/x", "file:"}, {"music", "folder"}}}),
          true, ""},
         {"a file of its own", fl3test::joined({ours, {{"Setup.log", "file:"}}}), false,
          " holds Setup.log, which is not the launcher's (a copy installed another way)"},
@@ -141,7 +147,7 @@ TEST(GameFolder, WhetherAnInstallMayUseAFolder)
     }
 }
 
-TEST(GameFolder, LinksAndFilesAreRefusedAsFolders)
+TEST(GameFolder, links_and_files_are_refused_as_folders)
 {
     fl3test::TempDir dir;
     fs::create_directories(dir / "real");
@@ -155,7 +161,7 @@ TEST(GameFolder, LinksAndFilesAreRefusedAsFolders)
     EXPECT_EQ(reason, "there is no folder for it");
 }
 
-TEST(GameFolder, JoinNames)
+TEST(GameFolder, join_names)
 {
     EXPECT_EQ(join_names({"a", "", "c"}), "a, , c");
     EXPECT_EQ(join_names({"", "b"}), "b");

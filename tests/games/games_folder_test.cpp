@@ -34,13 +34,13 @@ struct PortableFor {
 };
 
 const char* const index_text = "# The Ferrolance 3 Vidarod launcher's games. Each folder is one game it installed.\n";
-const char* const folder_record_text =
-    "# A game's folder, made by the Ferrolance 3 Vidarod launcher or the game's setup: its program and its game files.\n"
-    "game=fl3\n";
+const char* const folder_record_text = "# A game's folder, made by the Ferrolance 3 Vidarod launcher or the game's "
+                                       "setup: its program and its game files.\n"
+                                       "game=fl3\n";
 
 } // namespace
 
-TEST(GamesFolder, DefaultPlaces)
+TEST(GamesFolder, default_places)
 {
     Places p;
     EXPECT_EQ(default_games_folder(false), (p.dir / "local/Ironmark/games").string());
@@ -51,7 +51,7 @@ TEST(GamesFolder, DefaultPlaces)
     EXPECT_EQ(default_games_folder(true), "/somewhere/games");
 }
 
-TEST(GamesFolder, AGamesOwnFolder)
+TEST(GamesFolder, a_games_own_folder)
 {
     Places p;
     std::string note = "stale";
@@ -73,7 +73,7 @@ TEST(GamesFolder, AGamesOwnFolder)
     EXPECT_EQ(family_game_folder(fl3, true), (p.dir / "g/Ferrolance 3").string());
 }
 
-TEST(GamesFolder, AnOlderGamesFolderMovesIntoPlace)
+TEST(GamesFolder, an_older_games_folder_moves_into_place)
 {
     Places p;
     std::string games = (p.dir / "local/Ironmark/games").string();
@@ -89,7 +89,7 @@ TEST(GamesFolder, AnOlderGamesFolderMovesIntoPlace)
     EXPECT_FALSE(fs::exists(p.dir / "local/Pellucid"));
 }
 
-TEST(GamesFolder, AFailedMoveKeepsTheOlderFolderForThisRun)
+TEST(GamesFolder, a_failed_move_keeps_the_older_folder_for_this_run)
 {
     Places p;
     std::string games = (p.dir / "local/Ironmark/games").string();
@@ -110,7 +110,7 @@ TEST(GamesFolder, AFailedMoveKeepsTheOlderFolderForThisRun)
     EXPECT_TRUE(fs::exists(older / "fl3/fl3.exe"));
 }
 
-TEST(GamesFolder, ClaimingAGamesFolder)
+TEST(GamesFolder, claiming_a_games_folder)
 {
     struct Row {
         const char* label;
@@ -123,11 +123,21 @@ TEST(GamesFolder, ClaimingAGamesFolder)
         {"nothing there", {{"-", ""}}, true, "", true},
         {"only user data", {{"user-data/save", "file:s"}}, true, "", true},
         {"already this game's", {{"rebuild-game-folder.txt", "file:game=fl3\n"}}, true, "", false},
-        {"another game's, empty otherwise", {{"rebuild-game-folder.txt", "file:game=fl1\n"}}, false,
-         " is another game's folder: pick another", false},
-        {"this game's with CR LF", {{"rebuild-game-folder.txt", "file:game=fl3\r\n"}}, false,
-         " is another game's folder: pick another", false},
-        {"someone's files", {{"notes.txt", "file:n"}}, false, " holds files that are not this game's: pick an empty folder", false},
+        {"another game's, empty otherwise",
+         {{"rebuild-game-folder.txt", "file:game=fl1\n"}},
+         false,
+         " is another game's folder: pick another",
+         false},
+        {"this game's with CR LF",
+         {{"rebuild-game-folder.txt", "file:game=fl3\r\n"}},
+         false,
+         " is another game's folder: pick another",
+         false},
+        {"someone's files",
+         {{"notes.txt", "file:n"}},
+         false,
+         " holds files that are not this game's: pick an empty folder",
+         false},
         {"a stopped claim's temporary record", {{"rebuild-game-folder.txt.part", "file:# A"}}, true, "", true},
     };
     for (const Row& row : rows) {
@@ -149,7 +159,7 @@ TEST(GamesFolder, ClaimingAGamesFolder)
     }
 }
 
-TEST(GamesFolder, MarkingAGamesFolder)
+TEST(GamesFolder, marking_a_games_folder)
 {
     struct Row {
         const char* label;
@@ -160,7 +170,10 @@ TEST(GamesFolder, MarkingAGamesFolder)
     const Row rows[] = {
         {"new", {}, true, ""},
         {"marked, whatever it holds", {{"rebuild-games.txt", "file:"}, {"x", "file:"}}, true, ""},
-        {"files of its own", {{"x", "file:"}}, false, "@ holds files that are not the launcher's: move them and try again"},
+        {"files of its own",
+         {{"x", "file:"}},
+         false,
+         "@ holds files that are not the launcher's: move them and try again"},
         {"a file in the way", {{"-file", ""}}, false, "the games folder @ could not be made"},
     };
     for (const Row& row : rows) {
@@ -187,7 +200,7 @@ TEST(GamesFolder, MarkingAGamesFolder)
     EXPECT_EQ(reason, "there is no games folder");
 }
 
-TEST(GamesFolder, RecordingTheFamilyFolder)
+TEST(GamesFolder, recording_the_family_folder)
 {
     Places p;
     std::string game_folder = (p.dir / "family/Ironmark/Ferrolance 3").string();

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "games/staging.h"
 #include "games/carry_over.h"
 #include "games/copy_fixture.h"
 #include "games/crash_loop.h"
@@ -13,6 +12,7 @@
 #include "games/install_release.h"
 #include "games/recovery.h"
 #include "games/release_fixture.h"
+#include "games/staging.h"
 #include "games/swap_names.h"
 #include "support/folder_tree.h"
 #include "support/scoped_env.h"
@@ -25,21 +25,26 @@ namespace {
 
 FolderTree games_folder_player_files()
 {
-    return {{"install", "folder"}, {"install/orig.dat", "file:original"}, {"saves", "folder"}, {"saves/slot1", "file:slot one"}};
+    return {{"install", "folder"},
+            {"install/orig.dat", "file:original"},
+            {"saves", "folder"},
+            {"saves/slot1", "file:slot one"}};
 }
 
 // Where an install can go, what is there before it, and how the next run recovers.
 struct Layout {
     const char* label;
-    FolderTree before;   // under the test folder: "games/..." and "own/..."
-    bool own_folder;     // the copy goes to "own" (by a swap) rather than "games/fl3"
+    FolderTree before; // under the test folder: "games/..." and "own/..."
+    bool own_folder;   // the copy goes to "own" (by a swap) rather than "games/fl3"
 };
 
 const std::vector<Layout> layouts = {
-    {"an update in the games folder", joined({{{"games/rebuild-games.txt", "file:# games\n"}},
-                                              under("games/fl3", joined({old_copy(), games_folder_player_files()}))}),
+    {"an update in the games folder",
+     joined({{{"games/rebuild-games.txt", "file:# games\n"}},
+             under("games/fl3", joined({old_copy(), games_folder_player_files()}))}),
      false},
-    {"an update in the game's own folder", under("own", joined({game_folder_records(), player_files(), old_copy()})), true},
+    {"an update in the game's own folder", under("own", joined({game_folder_records(), player_files(), old_copy()})),
+     true},
     {"a first install into a new own folder", {}, true},
 };
 
@@ -114,11 +119,13 @@ void check_every_stop(const std::function<bool(const fs::path& root, bool own_fo
             fs::path root = root_at(k);
             auto check = [&](int j) {
                 FolderTree now = normalized(folder_tree(root));
-                ASSERT_TRUE(now == before || now == after) << layout.label << ": stopped at " << k << ", recovery at "
-                                                           << j << ":\n" << describe(now);
+                ASSERT_TRUE(now == before || now == after)
+                    << layout.label << ": stopped at " << k << ", recovery at " << j << ":\n"
+                    << describe(now);
             };
             if (stop_the_recovery_too) {
-                recover_at_every_stop(root, [&] { return recover(root, layout.own_folder); }, check);
+                recover_at_every_stop(
+                    root, [&] { return recover(root, layout.own_folder); }, check);
             } else {
                 (void)recover(root, layout.own_folder);
                 check(0);
@@ -127,47 +134,53 @@ void check_every_stop(const std::function<bool(const fs::path& root, bool own_fo
         ends = run_stopped_together(next, 12);
         for (int k = 1; k <= calls; ++k) {
             ASSERT_EQ(ends[k - 1], ChildEnd::finished) << layout.label << ": the install after the stop at " << k;
-            ASSERT_EQ(normalized(folder_tree(root_at(k))), after) << layout.label << ": the install after the stop at " << k;
+            ASSERT_EQ(normalized(folder_tree(root_at(k))), after)
+                << layout.label << ": the install after the stop at " << k;
         }
     }
 }
 
 } // namespace
 
-TEST(InstallCrash, APickedZip)
+TEST(InstallCrash, a_picked_zip)
 {
     TempDir picked;
     fs::path zip = picked / "Ferro3-v2.0.0-win64.zip";
     write_file(zip, zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
     std::string digest = sdlfe::sha256_hex(read_file(zip).data(), read_file(zip).size());
-    check_every_stop([&](const fs::path& root, bool own_folder) {
-        auto folder_of = [&](upgrades::update::Game) { return own_folder ? (root / "own").string() : std::string(); };
-        testing::internal::CaptureStdout();
-        sdlfe::games::Done done = sdlfe::games::install_file((root / "games").string(), folder_of, zip.string(), digest, {});
-        testing::internal::GetCapturedStdout();
-        return done.ok;
-    },
-                     layouts, true);
+    check_every_stop(
+        [&](const fs::path& root, bool own_folder) {
+            auto folder_of = [&](upgrades::update::Game) {
+                return own_folder ? (root / "own").string() : std::string();
+            };
+            testing::internal::CaptureStdout();
+            sdlfe::games::Done done =
+                sdlfe::games::install_file((root / "games").string(), folder_of, zip.string(), digest, {});
+            testing::internal::GetCapturedStdout();
+            return done.ok;
+        },
+        layouts, true);
 }
 
 // The same for an install from a release home. What it adds to the picked zip's install is the
 // download before the first change, so the recovery is not stopped again here (the picked zip's
 // test does that for the same states), and each install downloads while the others do.
-TEST(InstallCrash, ARelease)
+TEST(InstallCrash, a_release)
 {
     ReleaseHome home;
     upgrades::update::Release release =
         home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
-    check_every_stop([&](const fs::path& root, bool own_folder) {
-        std::string folder = (root / (own_folder ? "own" : "games")).string();
-        // Each install downloads into a temporary folder of its own: several run at once.
-        TempRootIn tmp(root.string() + "-tmp");
-        testing::internal::CaptureStdout();
-        sdlfe::games::Done done = sdlfe::games::install_release(folder, fl3, release, {}, nullptr, own_folder);
-        std::string log = testing::internal::GetCapturedStdout();
-        if (!done.ok)
-            std::fprintf(stderr, "%s\n%s\n", done.text.c_str(), log.c_str());
-        return done.ok;
-    },
-                     {layouts[0], layouts[1]}, false);
+    check_every_stop(
+        [&](const fs::path& root, bool own_folder) {
+            std::string folder = (root / (own_folder ? "own" : "games")).string();
+            // Each install downloads into a temporary folder of its own: several run at once.
+            TempRootIn tmp(root.string() + "-tmp");
+            testing::internal::CaptureStdout();
+            sdlfe::games::Done done = sdlfe::games::install_release(folder, fl3, release, {}, nullptr, own_folder);
+            std::string log = testing::internal::GetCapturedStdout();
+            if (!done.ok)
+                std::fprintf(stderr, "%s\n%s\n", done.text.c_str(), log.c_str());
+            return done.ok;
+        },
+        {layouts[0], layouts[1]}, false);
 }

@@ -28,10 +28,7 @@ InstallRecord record_at(const fs::path& folder)
     return record;
 }
 
-std::string digest(const std::string& bytes)
-{
-    return sdlfe::sha256_hex(bytes.data(), bytes.size());
-}
+std::string digest(const std::string& bytes) { return sdlfe::sha256_hex(bytes.data(), bytes.size()); }
 
 } // namespace
 
@@ -39,7 +36,7 @@ std::string digest(const std::string& bytes)
 // from a release home into the games folder, updated there with the player's files in place,
 // installed again from a picked zip into its own folder in the family folder, the older copy
 // retired once the new one answers, and finally removed.
-TEST(GameLife, InstallUpdatePickRetireRemove)
+TEST(GameLife, install_update_pick_retire_remove)
 {
     TempDir dir;
     TempRootIn tmp(dir / "tmp");
@@ -77,7 +74,8 @@ TEST(GameLife, InstallUpdatePickRetireRemove)
     EXPECT_EQ(read_file(games / "fl3/saves/slot1"), "slot one");
     EXPECT_EQ(read_file(games / "fl3/install/orig.dat"), "original");
     EXPECT_EQ(read_file(games / "fl3/readme.txt"), "readme 2.0.0");
-    EXPECT_NE(log.find((games / "fl3/saves").string() + " carried into the new copy and checked"), std::string::npos) << log;
+    EXPECT_NE(log.find((games / "fl3/saves").string() + " carried into the new copy and checked"), std::string::npos)
+        << log;
     EXPECT_FALSE(fs::exists(games / ".incoming"));
     EXPECT_FALSE(fs::exists(games / ".fl3.old"));
 
@@ -93,7 +91,8 @@ TEST(GameLife, InstallUpdatePickRetireRemove)
     EXPECT_EQ(check.verdict, FileCheck::matches);
     EXPECT_EQ(check.text, "Ferro3-v2.1.0-win64.zip checked: it is the release's file.");
     testing::internal::CaptureStdout();
-    done = install_file(games.string(), [&](upgrades::update::Game) { return own.string(); }, picked.string(), check.digest, {});
+    done = install_file(games.string(), [&](upgrades::update::Game) { return own.string(); }, picked.string(),
+                        check.digest, {});
     log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(done.ok) << done.text << log;
     EXPECT_EQ(done.text, "Ferrolance 3 2.1.0 is installed from Ferro3-v2.1.0-win64.zip.");
@@ -115,9 +114,9 @@ TEST(GameLife, InstallUpdatePickRetireRemove)
     OlderCopy older = retire_older_copy(own.string(), fl3, (games / "fl3").string(), {});
     log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(older.removed) << older.message << log;
-    EXPECT_EQ(older.message, "the older copy at " + (games / "fl3").string() + " removed (the new one in " + own.string() +
-                                 " answered, its files ready; carried over and checked first: " +
-                                 join_names(older.carried) + ")");
+    EXPECT_EQ(older.message,
+              "the older copy at " + (games / "fl3").string() + " removed (the new one in " + own.string() +
+                  " answered, its files ready; carried over and checked first: " + join_names(older.carried) + ")");
     EXPECT_EQ(older.carried.size(), 2u);
     EXPECT_EQ(read_file(own / "saves/slot1"), "slot one");
     EXPECT_EQ(read_file(own / "install/orig.dat"), "original");
@@ -128,10 +127,11 @@ TEST(GameLife, InstallUpdatePickRetireRemove)
     testing::internal::CaptureStdout();
     ASSERT_TRUE(remove_installed(own.string(), fl3, reason)) << reason;
     log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(folder_tree(own), with_folders({{"install/orig.dat", "file:original"},
-                                              {"saves/slot1", "file:slot one"},
-                                              {"rebuild-game-folder.txt", "file:" + read_file(own / "rebuild-game-folder.txt")},
-                                              {"rebuild-games.txt", "file:" + read_file(own / "rebuild-games.txt")}}));
+    EXPECT_EQ(folder_tree(own),
+              with_folders({{"install/orig.dat", "file:original"},
+                            {"saves/slot1", "file:slot one"},
+                            {"rebuild-game-folder.txt", "file:" + read_file(own / "rebuild-game-folder.txt")},
+                            {"rebuild-games.txt", "file:" + read_file(own / "rebuild-games.txt")}}));
     EXPECT_NE(log.find("fl3: launcher: games: fl3: " + (own / "saves").string() + " kept (not the program's)"),
               std::string::npos)
         << log;

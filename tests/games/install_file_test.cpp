@@ -20,10 +20,7 @@ using sdlfe::games::install_file;
 
 namespace {
 
-std::string digest(const std::string& bytes)
-{
-    return sdlfe::sha256_hex(bytes.data(), bytes.size());
-}
+std::string digest(const std::string& bytes) { return sdlfe::sha256_hex(bytes.data(), bytes.size()); }
 
 struct Picked {
     TempDir dir;
@@ -46,7 +43,7 @@ struct Picked {
 
 } // namespace
 
-TEST(CheckPickedZip, Verdicts)
+TEST(CheckPickedZip, verdicts)
 {
     TempDir dir;
     fs::path zip = dir / "Ferro3-v2.0.0-win64.zip";
@@ -87,7 +84,7 @@ TEST(CheckPickedZip, Verdicts)
     }
 }
 
-TEST(InstallFile, IntoTheGamesFolderWithTheStampsVersion)
+TEST(InstallFile, into_the_games_folder_with_the_stamps_version)
 {
     Picked p;
     std::vector<double> fractions;
@@ -111,7 +108,7 @@ TEST(InstallFile, IntoTheGamesFolderWithTheStampsVersion)
     EXPECT_LE(fractions.back(), 0.9);
 }
 
-TEST(InstallFile, WithoutAStampTheVersionIsUnknown)
+TEST(InstallFile, without_a_stamp_the_version_is_unknown)
 {
     Picked p(release_entries("2.0.0", "no stamp here"));
     Done done = p.install();
@@ -122,7 +119,7 @@ TEST(InstallFile, WithoutAStampTheVersionIsUnknown)
     EXPECT_EQ(record.tag, "unknown");
 }
 
-TEST(InstallFile, ZipsThatHoldNoneOrSeveralGames)
+TEST(InstallFile, zips_that_hold_none_or_several_games)
 {
     struct Row {
         const char* label;
@@ -130,9 +127,11 @@ TEST(InstallFile, ZipsThatHoldNoneOrSeveralGames)
         const char* text;
     };
     const Row rows[] = {
-        {"none", {file_entry("readme.txt", "r")},
+        {"none",
+         {file_entry("readme.txt", "r")},
          "Ferro3-v2.0.0-win64.zip holds none of the games (fl3, fl3jf or fl1), so nothing was installed."},
-        {"two", {file_entry("fl3.exe", "a"), file_entry("fl3jf.exe", "b")},
+        {"two",
+         {file_entry("fl3.exe", "a"), file_entry("fl3jf.exe", "b")},
          "Ferro3-v2.0.0-win64.zip holds more than one game (the full package): pick one game's own download."},
     };
     for (const Row& row : rows) {
@@ -144,7 +143,7 @@ TEST(InstallFile, ZipsThatHoldNoneOrSeveralGames)
     }
 }
 
-TEST(InstallFile, AMissingZip)
+TEST(InstallFile, a_missing_zip)
 {
     Picked p;
     fs::remove(p.zip);
@@ -152,7 +151,7 @@ TEST(InstallFile, AMissingZip)
     EXPECT_FALSE(fs::exists(p.games));
 }
 
-TEST(InstallFile, IntoTheRecordedFolderBySwap)
+TEST(InstallFile, into_the_recorded_folder_by_swap)
 {
     Picked p;
     fs::path recorded = p.dir / "Ferrolance 3";
@@ -166,7 +165,7 @@ TEST(InstallFile, IntoTheRecordedFolderBySwap)
     EXPECT_FALSE(fs::exists(p.games / ".incoming"));
 }
 
-TEST(InstallFile, ARefusedRecordedFolderFallsBackToTheGamesFolderCopy)
+TEST(InstallFile, a_refused_recorded_folder_falls_back_to_the_games_folder_copy)
 {
     Picked p;
     make_folder_tree(p.games, joined({{{"rebuild-games.txt", "file:"}}, under("fl3", old_copy())}));
@@ -175,8 +174,8 @@ TEST(InstallFile, ARefusedRecordedFolderFallsBackToTheGamesFolderCopy)
     Done done = p.install([&](upgrades::update::Game) { return recorded.string(); });
     ASSERT_TRUE(done.ok) << done.text;
     EXPECT_EQ(read_file(p.games / "fl3/readme.txt"), "readme 2.0.0");
-    EXPECT_NE(p.log.find("fl3: launcher: games: fl3: " + recorded.string() + " is another game's folder, so the update stays in " +
-                         p.games.string()),
+    EXPECT_NE(p.log.find("fl3: launcher: games: fl3: " + recorded.string() +
+                         " is another game's folder, so the update stays in " + p.games.string()),
               std::string::npos)
         << p.log;
 
@@ -186,7 +185,7 @@ TEST(InstallFile, ARefusedRecordedFolderFallsBackToTheGamesFolderCopy)
     EXPECT_EQ(done.text, "Nothing was installed: " + recorded.string() + " is another game's folder.");
 }
 
-TEST(FolderForPick, FreeOrOwnFoldersAreTakenAsTheyAre)
+TEST(FolderForPick, free_or_own_folders_are_taken_as_they_are)
 {
     TempDir dir;
     fs::create_directories(dir / "empty");
@@ -201,7 +200,7 @@ TEST(FolderForPick, FreeOrOwnFoldersAreTakenAsTheyAre)
         EXPECT_EQ(folder_for_pick((dir / name).string(), fl3), (dir / name / "Ferrolance 3").string()) << name;
 }
 
-TEST(InstallFile, ARecordedFolderOnAnotherDriveGetsACopy)
+TEST(InstallFile, a_recorded_folder_on_another_drive_gets_a_copy)
 {
     Picked p;
     fs::path recorded = p.dir / "Ferrolance 3";

@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(InstallRelease, FirstInstallIntoTheGamesFolder)
+TEST_F(InstallRelease, first_install_into_the_games_folder)
 {
     std::string zip = zip_bytes(release_entries("2.0.0", stamped_program("2.0.0")));
     upgrades::update::Release release = home.publish("v2.0.0", zip);
@@ -82,11 +82,12 @@ TEST_F(InstallRelease, FirstInstallIntoTheGamesFolder)
     EXPECT_TRUE(fs::status(games / "fl3/fl3.exe").permissions() != fs::perms::none);
 }
 
-TEST_F(InstallRelease, UpdateInAGamesOwnFolderKeepsThePlayersFiles)
+TEST_F(InstallRelease, update_in_a_games_own_folder_keeps_the_players_files)
 {
     fs::path folder = dir / "Ferrolance 3";
     make_folder_tree(folder, joined({game_folder_records(), player_files(), old_copy()}));
-    upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
+    upgrades::update::Release release =
+        home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
     Done done = run(folder.string(), release, true);
     ASSERT_TRUE(done.ok) << done.text << "\n" << log;
     EXPECT_EQ(done.program, (folder / "fl3.exe").string());
@@ -100,10 +101,11 @@ TEST_F(InstallRelease, UpdateInAGamesOwnFolderKeepsThePlayersFiles)
     EXPECT_EQ(now.count(".rebuild-gone"), 0u);
 }
 
-TEST_F(InstallRelease, FirstInstallClaimsAnEmptyOwnFolder)
+TEST_F(InstallRelease, first_install_claims_an_empty_own_folder)
 {
     fs::path folder = dir / "Ferrolance 3";
-    upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
+    upgrades::update::Release release =
+        home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", stamped_program("2.0.0"))));
     Done done = run(folder.string(), release, true);
     ASSERT_TRUE(done.ok) << done.text << "\n" << log;
     EXPECT_EQ(read_file(folder / "rebuild-game-folder.txt"),
@@ -113,27 +115,46 @@ TEST_F(InstallRelease, FirstInstallClaimsAnEmptyOwnFolder)
     EXPECT_TRUE(fs::exists(folder / "rebuild-game.txt"));
 }
 
-TEST_F(InstallRelease, WaysOutWithoutAnInstall)
+TEST_F(InstallRelease, ways_out_without_an_install)
 {
     struct Row {
         const char* label;
         std::vector<ArchiveEntry> entries;
         std::string tag;
-        std::string name;  // the release file's name; empty: the game's usual one
-        FolderTree games;  // made before the install
-        std::string text;  // "@" stands for the games folder
+        std::string name; // the release file's name; empty: the game's usual one
+        FolderTree games; // made before the install
+        std::string text; // "@" stands for the games folder
     };
     const Row rows[] = {
-        {"no file for this computer", release_entries("2.0.0", "x"), "v2.0.0", "Ferro3-v2.0.0-mac.dmg", {},
+        {"no file for this computer",
+         release_entries("2.0.0", "x"),
+         "v2.0.0",
+         "Ferro3-v2.0.0-mac.dmg",
+         {},
          "This release of Ferrolance 3 has no file for this computer."},
-        {"no program in the zip", {file_entry("readme.txt", "r")}, "v2.0.0", "", {},
+        {"no program in the zip",
+         {file_entry("readme.txt", "r")},
+         "v2.0.0",
+         "",
+         {},
          "Ferro3-v2.0.0-win64.zip does not hold Ferrolance 3's program, so nothing was installed."},
-        {"a leftover staging folder that is not the launcher's", release_entries("2.0.0", "x"), "v2.0.0", "",
+        {"a leftover staging folder that is not the launcher's",
+         release_entries("2.0.0", "x"),
+         "v2.0.0",
+         "",
          {{"rebuild-games.txt", "file:"}, {".incoming/mine.txt", "file:"}},
          "Nothing was installed: @/.incoming is in the way and is not the launcher's: move it and try again."},
-        {"a zip naming a file outside its folder", {file_entry("a", "a"), file_entry("../evil", "e")}, "v2.0.0", "", {},
+        {"a zip naming a file outside its folder",
+         {file_entry("a", "a"), file_entry("../evil", "e")},
+         "v2.0.0",
+         "",
+         {},
          "Nothing was installed: the zip names a file outside its folder (../evil): not installed."},
-        {"a games folder holding someone's files", release_entries("2.0.0", "x"), "v2.0.0", "", {{"notes.txt", "file:"}},
+        {"a games folder holding someone's files",
+         release_entries("2.0.0", "x"),
+         "v2.0.0",
+         "",
+         {{"notes.txt", "file:"}},
          "Nothing was installed: @ holds files that are not the launcher's: move them and try again."},
     };
     for (const Row& row : rows) {
@@ -156,12 +177,13 @@ TEST_F(InstallRelease, WaysOutWithoutAnInstall)
     }
 }
 
-TEST_F(InstallRelease, CancelWhileDownloading)
+TEST_F(InstallRelease, cancel_while_downloading)
 {
     upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", "x")));
     int checking = 0;
     Meter meter{{}, [&] { ++checking; }, {}};
-    Done done = run(games.string(), release, false, [](double, const std::string&) { return false; }, &meter);
+    Done done = run(
+        games.string(), release, false, [](double, const std::string&) { return false; }, &meter);
     EXPECT_FALSE(done.ok);
     EXPECT_TRUE(done.canceled);
     EXPECT_EQ(done.text, "The download was canceled. Nothing was installed.");
@@ -169,7 +191,7 @@ TEST_F(InstallRelease, CancelWhileDownloading)
     EXPECT_FALSE(fs::exists(games / "fl3"));
 }
 
-TEST_F(InstallRelease, NothingCancelsOnceTheDownloadIsIn)
+TEST_F(InstallRelease, nothing_cancels_once_the_download_is_in)
 {
     upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", "x")));
     std::vector<std::string> stages;
@@ -186,7 +208,7 @@ TEST_F(InstallRelease, NothingCancelsOnceTheDownloadIsIn)
     EXPECT_NE(std::find(stages.begin(), stages.end(), "Checking the download"), stages.end());
 }
 
-TEST_F(InstallRelease, AFileListThatCameWithTheReleaseStays)
+TEST_F(InstallRelease, a_file_list_that_came_with_the_release_stays)
 {
     std::vector<ArchiveEntry> entries = release_entries("2.0.0", "x");
     entries.push_back(file_entry("rebuild-files.sha256", "their own list\n"));
@@ -196,7 +218,7 @@ TEST_F(InstallRelease, AFileListThatCameWithTheReleaseStays)
     EXPECT_EQ(read_file(games / "fl3/rebuild-files.sha256"), "their own list\n");
 }
 
-TEST_F(InstallRelease, PortableNoteOfTheRelease)
+TEST_F(InstallRelease, portable_note_of_the_release)
 {
     // The installed copy's note came with its release (its file list names it): the new one stays.
     fs::path folder = dir / "Ferrolance 3";
@@ -213,7 +235,7 @@ TEST_F(InstallRelease, PortableNoteOfTheRelease)
     EXPECT_FALSE(fs::exists(games / "fl3/portable.txt"));
 }
 
-TEST_F(InstallRelease, ARecordThatCannotBeWritten)
+TEST_F(InstallRelease, a_record_that_cannot_be_written)
 {
     upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", "x")));
     FileOpsHookReset reset;
@@ -222,12 +244,13 @@ TEST_F(InstallRelease, ARecordThatCannotBeWritten)
         return record ? qxkit::fileops::Act{qxkit::fileops::Act::fail, ENOSPC} : qxkit::fileops::Act{};
     });
     Done done = run(games.string(), release, false);
-    EXPECT_EQ(done.text, "Nothing was installed: " + (games / ".incoming/rebuild-game.txt").string() + " could not be written to.");
+    EXPECT_EQ(done.text, "Nothing was installed: " + (games / ".incoming/rebuild-game.txt").string() +
+                             " could not be written to.");
     EXPECT_FALSE(fs::exists(games / ".incoming"));
     EXPECT_FALSE(fs::exists(games / "fl3"));
 }
 
-TEST_F(InstallRelease, ADamagedDownloadIsWordedForThePlayer)
+TEST_F(InstallRelease, a_damaged_download_is_worded_for_the_player)
 {
     upgrades::update::Release release = home.publish("v2.0.0", zip_bytes(release_entries("2.0.0", "x")));
     home.server.serve_text("/v2.0.0/Ferro3-v2.0.0-win64.zip", "not the zip that was listed");
@@ -238,12 +261,13 @@ TEST_F(InstallRelease, ADamagedDownloadIsWordedForThePlayer)
     EXPECT_FALSE(fs::exists(games / "fl3"));
 }
 
-TEST(CheckReleases, HomesFromTheVariableMayBeFileAddresses)
+TEST(CheckReleases, homes_from_the_variable_may_be_file_addresses)
 {
     TempDir dir;
-    write_file(dir / "ferro3-qx.json",
-               release_list_json({{"v2.0.0", {{"Ferro3-v2.0.0-win64.zip", "file:///nowhere/Ferro3-v2.0.0-win64.zip", 10}}},
-                                  {"v1.0.0", {{"Ferro3-v1.0.0-win64.zip", "file:///nowhere/Ferro3-v1.0.0-win64.zip", 10}}}}));
+    write_file(
+        dir / "ferro3-qx.json",
+        release_list_json({{"v2.0.0", {{"Ferro3-v2.0.0-win64.zip", "file:///nowhere/Ferro3-v2.0.0-win64.zip", 10}}},
+                           {"v1.0.0", {{"Ferro3-v1.0.0-win64.zip", "file:///nowhere/Ferro3-v1.0.0-win64.zip", 10}}}}));
     ScopedEnv api("FL3_GAMES_API", "file://" + dir.str() + "/{repo}.json");
     testing::internal::CaptureStdout();
     upgrades::update::GameCheck check = sdlfe::games::check_releases(fl3, "1.0.0");

@@ -65,8 +65,8 @@ TEST(PipedRunner, asks_once_to_cancel_and_the_program_stops)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
-    Piped piped = run_game(
-        game, "print working\nhang\non-cancel print stopping\non-cancel sleep 200\non-cancel exit 5\n", 0, 3);
+    Piped piped =
+        run_game(game, "print working\nhang\non-cancel print stopping\non-cancel sleep 200\non-cancel exit 5\n", 0, 3);
     EXPECT_TRUE(piped.run.canceled);
     EXPECT_FALSE(piped.run.killed);
     EXPECT_EQ(piped.run.exit_code, 5);

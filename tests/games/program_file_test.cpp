@@ -15,10 +15,7 @@ namespace {
 
 const std::string marker = sdlfe::games::protocol::stamp_marker();
 
-std::string stamp(const std::string& version)
-{
-    return marker + version + std::string(1, '\0');
-}
+std::string stamp(const std::string& version) { return marker + version + std::string(1, '\0'); }
 
 } // namespace
 

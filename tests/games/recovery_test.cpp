@@ -49,7 +49,7 @@ std::string journal(std::initializer_list<std::string> names)
 
 } // namespace
 
-TEST(Recovery, StoppedSwapsArePutBack)
+TEST(Recovery, stopped_swaps_are_put_back)
 {
     const FolderTree kept = joined({game_folder_records(), player_files()});
     const FolderTree installed = joined({kept, old_copy()});
@@ -68,8 +68,10 @@ TEST(Recovery, StoppedSwapsArePutBack)
         // that the ones in the folder are the new copy's.
         {"half-way through moving in",
          joined({kept, only(new_copy(), {"data", "fl3.exe", "new-only.txt"}),
-                 under(".rebuild-old",
-                       joined({marker, old_copy(), {{".rebuild-moving-in", journal({"data", "fl3.exe", "new-only.txt", "rebuild-files.sha256"})}}})),
+                 under(".rebuild-old", joined({marker,
+                                               old_copy(),
+                                               {{".rebuild-moving-in", journal({"data", "fl3.exe", "new-only.txt",
+                                                                                "rebuild-files.sha256"})}}})),
                  under(".rebuild-part", staged(only(new_copy(), {"rebuild-files.sha256", "rebuild-game.txt"})))})},
         {"with the journal still being written",
          joined({kept, under(".rebuild-old", joined({marker, old_copy(), {{".rebuild-moving-in.part", "file:# The"}}})),
@@ -84,7 +86,7 @@ TEST(Recovery, StoppedSwapsArePutBack)
     }
 }
 
-TEST(Recovery, FinishedSwapsAndLeftoversAreCleared)
+TEST(Recovery, finished_swaps_and_leftovers_are_cleared)
 {
     const FolderTree done = joined({game_folder_records(), player_files(), new_copy()});
     struct Row {
@@ -93,7 +95,8 @@ TEST(Recovery, FinishedSwapsAndLeftoversAreCleared)
         bool cleared;
     };
     const Row rows[] = {
-        {"the new record arrived", under(".rebuild-old", joined({marker, old_copy(), {{".rebuild-moving-in", journal({"data"})}}})), true},
+        {"the new record arrived",
+         under(".rebuild-old", joined({marker, old_copy(), {{".rebuild-moving-in", journal({"data"})}}})), true},
         {"an aside folder marked before anything moved", under(".rebuild-old", marker), true},
         {"a staged copy", under(".rebuild-part", staged(new_copy())), true},
         {"a gone folder being emptied", under(".rebuild-gone", joined({marker, {{"data/b.pak", "file:"}}})), true},
@@ -111,11 +114,12 @@ TEST(Recovery, FinishedSwapsAndLeftoversAreCleared)
     }
 }
 
-TEST(Recovery, AGoneFolderThatCannotAllGoStaysMarked)
+TEST(Recovery, a_gone_folder_that_cannot_all_go_stays_marked)
 {
     TempDir dir;
     const FolderTree done = joined({game_folder_records(), new_copy()});
-    make_folder_tree(dir / "g", joined({done, under(".rebuild-gone", joined({marker, {{"a", "file:"}, {"b", "file:"}}}))}));
+    make_folder_tree(dir / "g",
+                     joined({done, under(".rebuild-gone", joined({marker, {{"a", "file:"}, {"b", "file:"}}}))}));
     {
         FileOpsHookReset reset;
         qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::remove, 1, EBUSY));
@@ -132,7 +136,7 @@ TEST(Recovery, AGoneFolderThatCannotAllGoStaysMarked)
     EXPECT_EQ(folder_tree(dir / "g"), done);
 }
 
-TEST(Recovery, PutBackLogLine)
+TEST(Recovery, put_back_log_line)
 {
     TempDir dir;
     make_folder_tree(dir / "g", joined({game_folder_records(), under(".rebuild-old", joined({marker, old_copy()}))}));
@@ -142,7 +146,7 @@ TEST(Recovery, PutBackLogLine)
     EXPECT_EQ(log, "fl3: launcher: games: fl3: a stopped swap in " + (dir / "g").string() + " put back as it was\n");
 }
 
-TEST(Recovery, GameFolderFormLooksOnlyAtThisGamesFolder)
+TEST(Recovery, game_folder_form_looks_only_at_this_games_folder)
 {
     TempDir dir;
     const FolderTree stopped = joined({player_files(), under(".rebuild-old", joined({marker, old_copy()}))});
@@ -162,11 +166,12 @@ TEST(Recovery, GameFolderFormLooksOnlyAtThisGamesFolder)
 // A put-back that could not bring everything back used to return the record first and then empty
 // ".rebuild-old", losing what was still in it. The record now comes back last and only with all
 // the rest, and ".rebuild-old" keeps what it still holds until a later recovery.
-TEST(Recovery, APutBackThatFailsPartWayKeepsWhatIsAside)
+TEST(Recovery, a_put_back_that_fails_part_way_keeps_what_is_aside)
 {
     TempDir dir;
     const FolderTree installed = joined({game_folder_records(), player_files(), old_copy()});
-    make_folder_tree(dir / "g", joined({game_folder_records(), player_files(), under(".rebuild-old", joined({marker, old_copy()}))}));
+    make_folder_tree(dir / "g", joined({game_folder_records(), player_files(),
+                                        under(".rebuild-old", joined({marker, old_copy()}))}));
     {
         FileOpsHookReset reset;
         auto seen = std::make_shared<int>(0);

@@ -92,8 +92,7 @@ public:
     ReleaseHome& operator=(const ReleaseHome&) = delete;
 
     // Serves the zip as the release `tag` of fl3 ("v2.0.0" gives "Ferro3-v2.0.0-win64.zip").
-    upgrades::update::Release publish(const std::string& tag, const std::string& zip,
-                                      const std::string& name = "")
+    upgrades::update::Release publish(const std::string& tag, const std::string& zip, const std::string& name = "")
     {
         std::string file = name.empty() ? "Ferro3-" + tag + "-win64.zip" : name;
         std::string sums = sdlfe::sha256_hex(zip.data(), zip.size()) + "  " + file + "\n";

@@ -33,8 +33,10 @@ struct TwoCopies {
     {
         make_folder_tree(fresh, joined({game_folder_records(), new_copy(), new_extra}));
         game.emplace(fresh, "fl3.exe");
-        game->script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
-        make_folder_tree(older_games, joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(), older_extra}))}));
+        game->script(
+            "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
+        make_folder_tree(older_games,
+                         joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(), older_extra}))}));
     }
     // The program's script lies beside it: keep it out of the comparisons.
     FolderTree fresh_tree() const
@@ -47,10 +49,10 @@ struct TwoCopies {
     OlderCopy retire(const std::string& older_text)
     {
         testing::internal::CaptureStdout();
-        OlderCopy result = retire_older_copy(fresh.string(), fl3, older_text,
-                                             [&](const std::string& from, const std::string& to) {
-                                                 repointed.emplace_back(from, to);
-                                             });
+        OlderCopy result =
+            retire_older_copy(fresh.string(), fl3, older_text, [&](const std::string& from, const std::string& to) {
+                repointed.emplace_back(from, to);
+            });
         log = testing::internal::GetCapturedStdout();
         return result;
     }
@@ -59,7 +61,7 @@ struct TwoCopies {
 
 } // namespace
 
-TEST(RetireOlderCopy, NothingToRetire)
+TEST(RetireOlderCopy, nothing_to_retire)
 {
     TwoCopies c;
     EXPECT_EQ(c.retire("").message, "no older copy of the launcher's to remove");
@@ -67,7 +69,7 @@ TEST(RetireOlderCopy, NothingToRetire)
     EXPECT_TRUE(c.game->runs().empty());
 }
 
-TEST(RetireOlderCopy, RemovesTheOlderCopyAndItsEmptiedGamesFolder)
+TEST(RetireOlderCopy, removes_the_older_copy_and_its_emptied_games_folder)
 {
     TwoCopies c;
     OlderCopy result = c.retire(c.older.string());
@@ -75,14 +77,15 @@ TEST(RetireOlderCopy, RemovesTheOlderCopyAndItsEmptiedGamesFolder)
     EXPECT_EQ(result.message, "the older copy at " + c.older.string() + " removed (the new one in " + c.fresh.string() +
                                   " answered, its files ready)");
     EXPECT_FALSE(fs::exists(c.older_games));
-    EXPECT_NE(c.log.find("fl3: launcher: games: the older games folder " + c.older_games.string() + ", empty now, removed"),
-              std::string::npos)
+    EXPECT_NE(
+        c.log.find("fl3: launcher: games: the older games folder " + c.older_games.string() + ", empty now, removed"),
+        std::string::npos)
         << c.log;
     EXPECT_TRUE(c.repointed.empty());
     EXPECT_EQ(c.game->runs().at(0).args, std::vector<std::string>{"--status"});
 }
 
-TEST(RetireOlderCopy, ThePlayersFilesAreCarriedAndCheckedFirst)
+TEST(RetireOlderCopy, the_players_files_are_carried_and_checked_first)
 {
     TwoCopies c({{"install/orig.dat", "file:original"}, {"music/a.ogg", "file:same"}, {"saves/1", "file:s"}},
                 {{"music/a.ogg", "file:same"}});
@@ -100,12 +103,12 @@ TEST(RetireOlderCopy, ThePlayersFilesAreCarriedAndCheckedFirst)
     EXPECT_EQ(read_file(c.fresh / "saves/1"), "s");
     EXPECT_TRUE(fs::exists(c.older_games / "keep.txt"));
     EXPECT_FALSE(fs::exists(c.older));
-    EXPECT_NE(c.log.find("fl3: launcher: games: fl3: " + (c.older / "install").string() + " copied into " + c.fresh.string() +
-                         " and checked"),
+    EXPECT_NE(c.log.find("fl3: launcher: games: fl3: " + (c.older / "install").string() + " copied into " +
+                         c.fresh.string() + " and checked"),
               std::string::npos);
 }
 
-TEST(RetireOlderCopy, ReasonsToKeepTheOlderCopy)
+TEST(RetireOlderCopy, reasons_to_keep_the_older_copy)
 {
     struct Row {
         const char* label;
@@ -117,10 +120,19 @@ TEST(RetireOlderCopy, ReasonsToKeepTheOlderCopy)
     const Row rows[] = {
         {"files incomplete",
          "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"incomplete\"}}\n",
-         {}, {}, "the new copy's files are incomplete"},
-        {"another program", "[status]\nprint {\"kit\":1,\"game\":\"ferro1\",\"files\":{\"state\":\"ready\"}}\n", {}, {},
+         {},
+         {},
+         "the new copy's files are incomplete"},
+        {"another program",
+         "[status]\nprint {\"kit\":1,\"game\":\"ferro1\",\"files\":{\"state\":\"ready\"}}\n",
+         {},
+         {},
          "the new copy's status names ferro1"},
-        {"no answer", "[status]\nexit 3\n", {}, {}, "the new copy did not answer its status (it exited 3: nothing printed)"},
+        {"no answer",
+         "[status]\nexit 3\n",
+         {},
+         {},
+         "the new copy did not answer its status (it exited 3: nothing printed)"},
         {"a name both hold that differs", "", {{"music/a.ogg", "file:mine"}}, {{"music/a.ogg", "file:theirs"}}, "!"},
     };
     for (const Row& row : rows) {
@@ -131,28 +143,30 @@ TEST(RetireOlderCopy, ReasonsToKeepTheOlderCopy)
         OlderCopy result = c.retire(c.older.string());
         EXPECT_FALSE(result.removed) << row.label;
         std::string expected = row.message_head == "!"
-                                   ? (c.fresh / "music").string() + " is there already and differs from the older copy's: "
-                                                                    "the older copy at " + c.older.string() + " stays, with its music"
+                                   ? (c.fresh / "music").string() +
+                                         " is there already and differs from the older copy's: "
+                                         "the older copy at " +
+                                         c.older.string() + " stays, with its music"
                                    : row.message_head + ": the older one at " + c.older.string() + " stays";
         EXPECT_EQ(result.message, expected) << row.label;
         EXPECT_EQ(folder_tree(c.older_games), before) << row.label;
     }
 }
 
-TEST(RetireOlderCopy, AnOlderCopyTheSwapMovedAside)
+TEST(RetireOlderCopy, an_older_copy_the_swap_moved_aside)
 {
     TwoCopies c;
     make_folder_tree(c.fresh / ".rebuild-older", old_copy());
     OlderCopy result = c.retire((c.fresh / "fl3").string());
     ASSERT_TRUE(result.removed) << result.message;
-    EXPECT_EQ(result.message, "the older copy at " + (c.fresh / ".rebuild-older").string() + " removed (the new one in " +
-                                  c.fresh.string() + " answered, its files ready)");
+    EXPECT_EQ(result.message, "the older copy at " + (c.fresh / ".rebuild-older").string() +
+                                  " removed (the new one in " + c.fresh.string() + " answered, its files ready)");
     EXPECT_FALSE(fs::exists(c.fresh / ".rebuild-older"));
     EXPECT_FALSE(fs::exists(c.fresh / "..rebuild-older.old"));
     EXPECT_TRUE(fs::exists(c.fresh / "rebuild-game.txt"));
 }
 
-TEST(RetireOlderCopy, LeftoverAsideFolders)
+TEST(RetireOlderCopy, leftover_aside_folders)
 {
     TwoCopies ours;
     make_folder_tree(ours.older_games / ".fl3.old", old_copy());
@@ -163,15 +177,16 @@ TEST(RetireOlderCopy, LeftoverAsideFolders)
     make_folder_tree(theirs.older_games / ".fl3.old", {{"x", "file:"}});
     OlderCopy result = theirs.retire(theirs.older.string());
     EXPECT_FALSE(result.removed);
-    EXPECT_EQ(result.message, (theirs.older_games / ".fl3.old").string() +
-                                  " is in the way and is not the launcher's: move it and try again: the older copy at " +
-                                  theirs.older.string() + " stays");
+    EXPECT_EQ(result.message,
+              (theirs.older_games / ".fl3.old").string() +
+                  " is in the way and is not the launcher's: move it and try again: the older copy at " +
+                  theirs.older.string() + " stays");
     EXPECT_TRUE(fs::exists(theirs.older / "rebuild-game.txt"));
 }
 
 // An older folder that is the new copy's folder, holds it or lies inside it would take the new copy
 // (or part of it) along: refused before anything moves.
-TEST(RetireOlderCopy, AnOlderFolderOverlappingTheNewOneIsRefused)
+TEST(RetireOlderCopy, an_older_folder_overlapping_the_new_one_is_refused)
 {
     TwoCopies c;
     make_folder_tree(c.fresh / "data/fl3", old_copy());
@@ -198,7 +213,7 @@ TEST(RetireOlderCopy, AnOlderFolderOverlappingTheNewOneIsRefused)
     }
 }
 
-TEST(RetireOlderCopy, AGameWithoutAKnownIdentityMustNotAnswerAsFerro3)
+TEST(RetireOlderCopy, a_game_without_a_known_identity_must_not_answer_as_ferro3)
 {
     TempDir dir;
     const auto ewkrm = upgrades::update::Game::ewkrm;

@@ -59,27 +59,17 @@ TEST(Unpack, drops_one_folder_that_wraps_the_whole_zip)
         {"wrapper with its own entry",
          {folder_entry("Game-1.2/"), file_entry("Game-1.2/bin/x", "x"), file_entry("Game-1.2/readme", "r")},
          {".rebuild-staging", "bin/", "bin/x", "readme"}},
-        {"wrapper without its own entry",
-         {file_entry("Game-1.2/bin/x", "x")},
-         {".rebuild-staging", "bin/", "bin/x"}},
+        {"wrapper without its own entry", {file_entry("Game-1.2/bin/x", "x")}, {".rebuild-staging", "bin/", "bin/x"}},
         {"two top folders",
          {file_entry("a/x", "x"), file_entry("b/y", "y")},
          {".rebuild-staging", "a/", "a/x", "b/", "b/y"}},
         {"letter case counts",
          {file_entry("Game/x", "x"), file_entry("game/y", "y")},
          {".rebuild-staging", "Game/", "Game/x", "game/", "game/y"}},
-        {"a lone file is no wrapper",
-         {file_entry("readme.txt", "r")},
-         {".rebuild-staging", "readme.txt"}},
-        {"a file beside the folder",
-         {file_entry("Game/x", "x"), file_entry("Game", "g")},
-         {}},
-        {"doubled slashes",
-         {file_entry("a", "a"), file_entry("c//d", "d")},
-         {".rebuild-staging", "a", "c/", "c/d"}},
-        {"only a rooted name: the empty wrapper goes",
-         {file_entry("/x", "x")},
-         {".rebuild-staging", "x"}},
+        {"a lone file is no wrapper", {file_entry("readme.txt", "r")}, {".rebuild-staging", "readme.txt"}},
+        {"a file beside the folder", {file_entry("Game/x", "x"), file_entry("Game", "g")}, {}},
+        {"doubled slashes", {file_entry("a", "a"), file_entry("c//d", "d")}, {".rebuild-staging", "a", "c/", "c/d"}},
+        {"only a rooted name: the empty wrapper goes", {file_entry("/x", "x")}, {".rebuild-staging", "x"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -131,7 +121,8 @@ TEST(Unpack, skips_links_and_devices_and_touches_nothing_they_name)
 
     // Other formats come through the same reader even under a .zip name.
     Unpacked tar = unpack(dir,
-                          {file_entry("a", "a"), {"hard", "a", ArchiveEntry::Kind::hardlink, 0644},
+                          {file_entry("a", "a"),
+                           {"hard", "a", ArchiveEntry::Kind::hardlink, 0644},
                            {"dev", "", ArchiveEntry::Kind::device, 0644},
                            {"keep-link", "../../outside/keep.txt", ArchiveEntry::Kind::hardlink, 0644}},
                           ArchiveFormat::tar);
@@ -160,8 +151,7 @@ TEST(Unpack, keeps_execute_bits_and_nothing_more)
 {
     fl3test::TempDir dir;
     Unpacked result = unpack(dir, {file_entry("Game/Ferro3.exe", "program", 0755),
-                                   file_entry("Game/data.pak", "data", 0644),
-                                   file_entry("Game/setuid", "s", 04777)});
+                                   file_entry("Game/data.pak", "data", 0644), file_entry("Game/setuid", "s", 04777)});
     ASSERT_TRUE(result.ok) << result.error;
     struct stat info {};
     ASSERT_EQ(stat((dir / "games/.incoming/Ferro3.exe").c_str(), &info), 0);
@@ -235,11 +225,15 @@ TEST(Unpack, writes_its_mark_and_reports_progress_per_file)
 
     std::vector<double> fractions;
     std::string error;
-    ASSERT_TRUE(unpack_zip(zip, dir / "s", [&](double fraction, const std::string& stage) {
-        EXPECT_EQ(stage, "Unpacking");
-        fractions.push_back(fraction);
-        return true;
-    }, error)) << error;
+    ASSERT_TRUE(unpack_zip(
+        zip, dir / "s",
+        [&](double fraction, const std::string& stage) {
+            EXPECT_EQ(stage, "Unpacking");
+            fractions.push_back(fraction);
+            return true;
+        },
+        error))
+        << error;
     ASSERT_EQ(fractions.size(), 5u);
     for (std::size_t i = 1; i < fractions.size(); ++i)
         EXPECT_GT(fractions[i], fractions[i - 1]);
@@ -248,7 +242,8 @@ TEST(Unpack, writes_its_mark_and_reports_progress_per_file)
     EXPECT_EQ(fl3test::read_file(dir / "s/.rebuild-staging"), "being installed by the launcher\n");
     EXPECT_EQ(fl3test::read_file(dir / "s/f3"), std::string(30000, 'd'));
 
-    ASSERT_FALSE(unpack_zip(zip, dir / "c", [](double, const std::string&) { return false; }, error));
+    ASSERT_FALSE(unpack_zip(
+        zip, dir / "c", [](double, const std::string&) { return false; }, error));
     EXPECT_EQ(error, "canceled");
     EXPECT_EQ(fl3test::tree_of(dir / "c"), (std::set<std::string>{".rebuild-staging", "f0"}));
     EXPECT_EQ(fl3test::read_file(dir / "c/f0"), std::string(30000, 'a'));

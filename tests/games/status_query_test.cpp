@@ -75,8 +75,14 @@ TEST(StatusQuery, finds_the_object_or_says_why_not)
         std::string reason; // empty: read
     };
     const Row rows[] = {
-        {"a brace inside a string", R"(print {"kit":1,"note":"a } \" b"} trailing)" "\n", ""},
-        {"a space after the brace", R"(print { "kit": 1 })" "\n", ""},
+        {"a brace inside a string",
+         R"(print {"kit":1,"note":"a } \" b"} trailing)"
+         "\n",
+         ""},
+        {"a space after the brace",
+         R"(print { "kit": 1 })"
+         "\n",
+         ""},
         {"several objects, the kit's first", "print {\"kit\":1}{\"kit\":1}\n", ""},
         {"found by the scan, with more after it", "print {\"kit\":1} x\n", ""},
         {"several objects without the start", "print {\"a\":1} {\"b\":2}\n",

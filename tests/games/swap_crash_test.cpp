@@ -15,7 +15,7 @@ using namespace fl3test;
 // A swap stopped at any file operation, then recovered (the recovery itself stopped anywhere and
 // run again), leaves exactly the installed copy or the new one, with the player's files as they
 // were and no working folder; the next swap then succeeds.
-TEST(SwapCrash, EveryStopEndsInOneWholeCopy)
+TEST(SwapCrash, every_stop_ends_in_one_whole_copy)
 {
     TempDir dir;
     fs::path g = dir / "g";
@@ -35,11 +35,18 @@ TEST(SwapCrash, EveryStopEndsInOneWholeCopy)
         },
         swap,
         [&](int k) {
-            recover_at_every_stop(g, [&] { sdlfe::games::recover_swap(g, fl3); return true; }, [&](int j) {
-                FolderTree now = folder_tree(g);
-                ASSERT_TRUE(now == before || now == after)
-                    << "swap stopped at " << k << ", recovery at " << j << ":\n" << describe(now);
-            });
+            recover_at_every_stop(
+                g,
+                [&] {
+                    sdlfe::games::recover_swap(g, fl3);
+                    return true;
+                },
+                [&](int j) {
+                    FolderTree now = folder_tree(g);
+                    ASSERT_TRUE(now == before || now == after)
+                        << "swap stopped at " << k << ", recovery at " << j << ":\n"
+                        << describe(now);
+                });
             if (folder_tree(g) == before) {
                 stage();
                 ASSERT_TRUE(swap()) << "the swap after the stop at " << k;

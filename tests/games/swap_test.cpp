@@ -41,7 +41,7 @@ struct SwapFolder {
 
 } // namespace
 
-TEST(Swap, PutsTheNewCopyInAndKeepsThePlayersFiles)
+TEST(Swap, puts_the_new_copy_in_and_keeps_the_players_files)
 {
     SwapFolder f;
     std::string error;
@@ -49,7 +49,7 @@ TEST(Swap, PutsTheNewCopyInAndKeepsThePlayersFiles)
     EXPECT_EQ(folder_tree(f.folder), f.after) << describe(folder_tree(f.folder));
 }
 
-TEST(Swap, RecordLeavesFirstAndArrivesLast)
+TEST(Swap, record_leaves_first_and_arrives_last)
 {
     SwapFolder f;
     FileOpsHookReset reset;
@@ -74,7 +74,7 @@ TEST(Swap, RecordLeavesFirstAndArrivesLast)
     EXPECT_EQ(moves.back(), "Ferrolance 3/.rebuild-old -> Ferrolance 3");
 }
 
-TEST(Swap, RefusalsLeaveTheFolderAsItWas)
+TEST(Swap, refusals_leave_the_folder_as_it_was)
 {
     struct Row {
         const char* label;
@@ -100,7 +100,7 @@ TEST(Swap, RefusalsLeaveTheFolderAsItWas)
     }
 }
 
-TEST(Swap, FailedRenamesRollBack)
+TEST(Swap, failed_renames_roll_back)
 {
     struct Row {
         const char* label;
@@ -109,11 +109,15 @@ TEST(Swap, FailedRenamesRollBack)
     };
     // Renames: 5 entries aside (the record first), the journal, then 5 entries in (the record last).
     const Row rows[] = {
-        {"the record aside", 1, "the installed copy could not be moved aside (Device or resource busy): close the game and try again"},
-        {"the last entry aside", 5, "the installed copy could not be moved aside (Device or resource busy): close the game and try again"},
+        {"the record aside", 1,
+         "the installed copy could not be moved aside (Device or resource busy): close the game and try again"},
+        {"the last entry aside", 5,
+         "the installed copy could not be moved aside (Device or resource busy): close the game and try again"},
         {"the journal", 6, nullptr},
-        {"the first entry in", 7, "the new copy could not be put in place (Device or resource busy); the installed one is kept"},
-        {"the record in", 11, "the new copy could not be put in place (Device or resource busy); the installed one is kept"},
+        {"the first entry in", 7,
+         "the new copy could not be put in place (Device or resource busy); the installed one is kept"},
+        {"the record in", 11,
+         "the new copy could not be put in place (Device or resource busy); the installed one is kept"},
     };
     for (const Row& row : rows) {
         SwapFolder f;
@@ -133,7 +137,7 @@ TEST(Swap, FailedRenamesRollBack)
     }
 }
 
-TEST(Swap, APutBackThatFailsKeepsTheEntriesAsideForTheRecovery)
+TEST(Swap, a_put_back_that_fails_keeps_the_entries_aside_for_the_recovery)
 {
     SwapFolder f;
     FileOpsHookReset reset;
@@ -151,7 +155,7 @@ TEST(Swap, APutBackThatFailsKeepsTheEntriesAsideForTheRecovery)
     EXPECT_EQ(folder_tree(f.folder), f.before) << describe(folder_tree(f.folder));
 }
 
-TEST(Swap, AnAsideFolderWithEntriesIsInTheWay)
+TEST(Swap, an_aside_folder_with_entries_is_in_the_way)
 {
     SwapFolder f;
     make_folder_tree(f.folder / ".rebuild-old", {{"data/b.pak", "file:lost?"}});
@@ -162,7 +166,7 @@ TEST(Swap, AnAsideFolderWithEntriesIsInTheWay)
     EXPECT_EQ(folder_tree(f.folder), held);
 }
 
-TEST(Swap, OlderLayoutMovesToRebuildOlderAndStays)
+TEST(Swap, older_layout_moves_to_rebuild_older_and_stays)
 {
     TempDir dir;
     fs::path folder = dir / "g";
@@ -181,7 +185,7 @@ TEST(Swap, OlderLayoutMovesToRebuildOlderAndStays)
     EXPECT_EQ(folder_tree(folder), held);
 }
 
-TEST(Swap, LeftoverGoneFolderIsNoFailure)
+TEST(Swap, leftover_gone_folder_is_no_failure)
 {
     SwapFolder f;
     make_folder_tree(f.folder / ".rebuild-gone", {{"stuck", "file:"}});
@@ -193,7 +197,7 @@ TEST(Swap, LeftoverGoneFolderIsNoFailure)
     EXPECT_EQ(folder_tree(f.folder), expected) << describe(folder_tree(f.folder));
 }
 
-TEST(Swap, CopyWithoutRecordKeepsNoOwnNames)
+TEST(Swap, copy_without_record_keeps_no_own_names)
 {
     TempDir dir;
     fs::path folder = dir / "g";

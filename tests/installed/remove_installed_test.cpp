@@ -22,14 +22,11 @@ namespace {
 
 const FolderTree index_file = {{"rebuild-games.txt", "file:# games\n"}};
 
-bool remove(const fs::path& folder, std::string& reason)
-{
-    return remove_installed(folder.string(), fl3, reason);
-}
+bool remove(const fs::path& folder, std::string& reason) { return remove_installed(folder.string(), fl3, reason); }
 
 } // namespace
 
-TEST(RemoveInstalled, FlatCopyWithoutFileListKeepsOnlyKeptNames)
+TEST(RemoveInstalled, flat_copy_without_file_list_keeps_only_kept_names)
 {
     TempDir dir;
     make_folder_tree(dir / "g", joined({game_folder_records(), player_files(), old_copy(false)}));
@@ -41,7 +38,7 @@ TEST(RemoveInstalled, FlatCopyWithoutFileListKeepsOnlyKeptNames)
     EXPECT_EQ(folder_tree(dir / "g"), kept) << describe(folder_tree(dir / "g"));
 }
 
-TEST(RemoveInstalled, FlatCopyWithFileListKeepsUnlistedNamesAndLogsThem)
+TEST(RemoveInstalled, flat_copy_with_file_list_keeps_unlisted_names_and_logs_them)
 {
     TempDir dir;
     make_folder_tree(dir / "g", joined({game_folder_records(), player_files(), old_copy()}));
@@ -54,7 +51,7 @@ TEST(RemoveInstalled, FlatCopyWithFileListKeepsUnlistedNamesAndLogsThem)
     EXPECT_EQ(log, "fl3: launcher: games: fl3: " + (dir / "g/saves").string() + " kept (not the program's)\n");
 }
 
-TEST(RemoveInstalled, FlatCopyLeavingOnlyRecordsTakesItsFolderAlong)
+TEST(RemoveInstalled, flat_copy_leaving_only_records_takes_its_folder_along)
 {
     TempDir dir;
     make_folder_tree(dir / "g", joined({game_folder_records(), old_copy(), {{".DS_Store", "file:"}}}));
@@ -65,7 +62,7 @@ TEST(RemoveInstalled, FlatCopyLeavingOnlyRecordsTakesItsFolderAlong)
 
 // A failed rename used to leave the moved entries aside while the player read "Nothing was
 // removed"; they are put back before the answer.
-TEST(RemoveInstalled, FlatRemovalThatFailsPutsEverythingBack)
+TEST(RemoveInstalled, flat_removal_that_fails_puts_everything_back)
 {
     TempDir dir;
     const FolderTree before = joined({game_folder_records(), player_files(), old_copy()});
@@ -79,7 +76,7 @@ TEST(RemoveInstalled, FlatRemovalThatFailsPutsEverythingBack)
     EXPECT_EQ(folder_tree(dir / "g"), before) << describe(folder_tree(dir / "g"));
 }
 
-TEST(RemoveInstalled, SubFolderCopyOfAnotherGameIsRefused)
+TEST(RemoveInstalled, sub_folder_copy_of_another_game_is_refused)
 {
     TempDir dir;
     make_folder_tree(dir / "g", {{"rebuild-game.txt", "file:game=fl1\n"}});
@@ -88,12 +85,12 @@ TEST(RemoveInstalled, SubFolderCopyOfAnotherGameIsRefused)
     EXPECT_EQ(reason, (dir / "g/fl3").string() + " is not a game the launcher installed");
 }
 
-TEST(RemoveInstalled, SubFolderCopy)
+TEST(RemoveInstalled, sub_folder_copy)
 {
     struct Row {
         const char* label;
-        FolderTree extra;   // beside the copy in its sub-folder
-        FolderTree stays;   // what stays of the sub-folder (nothing: it goes)
+        FolderTree extra; // beside the copy in its sub-folder
+        FolderTree stays; // what stays of the sub-folder (nothing: it goes)
     };
     const Row rows[] = {
         {"nothing of the player's", {{"install", "folder"}}, {}},
@@ -115,10 +112,11 @@ TEST(RemoveInstalled, SubFolderCopy)
 }
 
 // Deletions that failed used to be answered with true.
-TEST(RemoveInstalled, SubFolderDeletionsThatFailAnswerFalse)
+TEST(RemoveInstalled, sub_folder_deletions_that_fail_answer_false)
 {
     TempDir dir;
-    make_folder_tree(dir / "games", joined({index_file, under("fl3", joined({old_copy(), {{"user-data/s", "file:s"}}}))}));
+    make_folder_tree(dir / "games",
+                     joined({index_file, under("fl3", joined({old_copy(), {{"user-data/s", "file:s"}}}))}));
     FileOpsHookReset reset;
     qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(qxkit::fileops::Op::remove, 1, EBUSY));
     std::string reason;
@@ -130,10 +128,11 @@ TEST(RemoveInstalled, SubFolderDeletionsThatFailAnswerFalse)
     EXPECT_FALSE(fs::exists(dir / "games/fl3/rebuild-game.txt"));
     std::string error;
     ASSERT_TRUE(sdlfe::games::recover_games_folder_copy((dir / "games").string(), fl3, error)) << error;
-    EXPECT_EQ(folder_tree(dir / "games"), joined({index_file, under("fl3", {{"user-data", "folder"}, {"user-data/s", "file:s"}})}));
+    EXPECT_EQ(folder_tree(dir / "games"),
+              joined({index_file, under("fl3", {{"user-data", "folder"}, {"user-data/s", "file:s"}})}));
 }
 
-TEST(RemoveInstalled, LeftoverAsideFolder)
+TEST(RemoveInstalled, leftover_aside_folder)
 {
     TempDir dir;
     make_folder_tree(dir / "a", joined({index_file, under("fl3", old_copy()), under(".fl3.old", old_copy())}));
@@ -142,10 +141,11 @@ TEST(RemoveInstalled, LeftoverAsideFolder)
     ASSERT_TRUE(remove(dir / "a", reason)) << reason;
     EXPECT_EQ(folder_tree(dir / "a"), index_file);
     EXPECT_FALSE(remove(dir / "b", reason));
-    EXPECT_EQ(reason, (dir / "b/.fl3.old").string() + " is in the way and is not the launcher's: move it and try again");
+    EXPECT_EQ(reason,
+              (dir / "b/.fl3.old").string() + " is in the way and is not the launcher's: move it and try again");
 }
 
-TEST(RemoveInstalled, EmptyFamilyFolderNeedsItsRecord)
+TEST(RemoveInstalled, empty_family_folder_needs_its_record)
 {
     TempDir dir;
     fs::create_directories(dir / "plain");
@@ -163,7 +163,7 @@ TEST(RemoveInstalled, EmptyFamilyFolderNeedsItsRecord)
 // A removal stopped at any file operation, then recovered (the recovery itself stopped anywhere
 // and run again), leaves the whole copy or none of it, the player's files as they were and no
 // working folder; removing again then finishes the job.
-TEST(RemoveInstalledCrash, EveryStopEndsWithTheWholeCopyOrNone)
+TEST(RemoveInstalledCrash, every_stop_ends_with_the_whole_copy_or_none)
 {
     struct Row {
         const char* label;
@@ -176,7 +176,10 @@ TEST(RemoveInstalledCrash, EveryStopEndsWithTheWholeCopyOrNone)
          joined({game_folder_records(), player_files()})},
         {"sub-folder with the player's files", false,
          joined({index_file, under("fl3", joined({old_copy(), {{"user-data/s", "file:s"}, {"saves/1", "file:1"}}}))}),
-         joined({index_file, under("fl3", {{"user-data", "folder"}, {"user-data/s", "file:s"}, {"saves", "folder"}, {"saves/1", "file:1"}})})},
+         joined({index_file, under("fl3", {{"user-data", "folder"},
+                                           {"user-data/s", "file:s"},
+                                           {"saves", "folder"},
+                                           {"saves/1", "file:1"}})})},
         {"sub-folder alone", false, joined({index_file, under("fl3", old_copy())}), index_file},
     };
     for (const Row& row : rows) {
@@ -203,7 +206,8 @@ TEST(RemoveInstalledCrash, EveryStopEndsWithTheWholeCopyOrNone)
                 recover_at_every_stop(g, recover, [&](int j) {
                     FolderTree now = folder_tree(g);
                     ASSERT_TRUE(now == row.before || now == row.after)
-                        << row.label << ": removal stopped at " << k << ", recovery at " << j << ":\n" << describe(now);
+                        << row.label << ": removal stopped at " << k << ", recovery at " << j << ":\n"
+                        << describe(now);
                 });
                 if (folder_tree(g) == row.before) {
                     std::string reason;
@@ -215,10 +219,11 @@ TEST(RemoveInstalledCrash, EveryStopEndsWithTheWholeCopyOrNone)
     }
 }
 
-TEST(RemoveInstalled, AnAsideFolderWithEntriesIsInTheWay)
+TEST(RemoveInstalled, an_aside_folder_with_entries_is_in_the_way)
 {
     TempDir dir;
-    const FolderTree before = joined({game_folder_records(), old_copy(), {{".rebuild-old/data/b.pak", "file:kept aside"}}});
+    const FolderTree before =
+        joined({game_folder_records(), old_copy(), {{".rebuild-old/data/b.pak", "file:kept aside"}}});
     make_folder_tree(dir / "g", before);
     std::string reason;
     EXPECT_FALSE(remove(dir / "g", reason));

@@ -47,12 +47,12 @@ TEST(ArchiveReader, classifies_entries_and_keeps_their_names)
     fl3test::TempDir dir;
     const std::string zip = (dir / "a.zip").string();
     fl3test::make_archive(zip, {
-        fl3test::folder_entry("Game/"),
-        fl3test::file_entry("Game/bin/run", "#!", 0755),
-        fl3test::file_entry("Game\\win\\x.dat", "x"),
-        fl3test::file_entry("../up.txt", "u"),
-        fl3test::link_entry("Game/link", "/etc/passwd"),
-    });
+                                   fl3test::folder_entry("Game/"),
+                                   fl3test::file_entry("Game/bin/run", "#!", 0755),
+                                   fl3test::file_entry("Game\\win\\x.dat", "x"),
+                                   fl3test::file_entry("../up.txt", "u"),
+                                   fl3test::link_entry("Game/link", "/etc/passwd"),
+                               });
     std::string error;
     auto found = entries_of(zip, &error);
     EXPECT_EQ(error, "");
@@ -79,8 +79,7 @@ TEST(ArchiveReader, reads_other_formats_and_filters)
     for (ArchiveFormat format : formats) {
         SCOPED_TRACE(static_cast<int>(format));
         const std::string path = (dir / "a.archive").string();
-        fl3test::make_archive(path,
-                              {fl3test::file_entry("one", "first file"), fl3test::file_entry("two", "second")},
+        fl3test::make_archive(path, {fl3test::file_entry("one", "first file"), fl3test::file_entry("two", "second")},
                               format);
         ArchiveReader reader;
         ASSERT_TRUE(reader.open(path)) << reader.error;
@@ -146,8 +145,7 @@ TEST(ArchiveReader, reports_missing_empty_and_damaged_archives)
     ASSERT_TRUE(reader.next(&entry)) << reader.error;
     char buffer[65536];
     std::int64_t got = 0;
-    while ((got = reader.read(buffer, sizeof buffer)) > 0) {
-    }
+    while ((got = reader.read(buffer, sizeof buffer)) > 0) {}
     EXPECT_EQ(got, -1);
     EXPECT_FALSE(reader.error.empty());
 

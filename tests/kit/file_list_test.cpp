@@ -15,17 +15,13 @@ using qxkit::SumLine;
 
 namespace {
 
-std::string sum_of(const std::string& bytes)
-{
-    return sdlfe::sha256_hex(bytes.data(), bytes.size());
-}
+std::string sum_of(const std::string& bytes) { return sdlfe::sha256_hex(bytes.data(), bytes.size()); }
 
 bool write_list(const fl3test::TempDir& dir, std::string* error, const std::vector<qxkit::LeaveOut>& rules = {},
                 const qxkit::ListProgress& progress = {}, bool* canceled = nullptr)
 {
     return qxkit::write_manifest(dir.str() + "/game", rules, progress, error, canceled);
 }
-
 
 } // namespace
 
@@ -86,7 +82,8 @@ TEST(FileList, any_failure_keeps_the_earlier_list)
     std::string error;
     bool canceled = false;
 
-    EXPECT_FALSE(write_list(dir, &error, {}, [](int, int, const std::string&) { return false; }, &canceled));
+    EXPECT_FALSE(write_list(
+        dir, &error, {}, [](int, int, const std::string&) { return false; }, &canceled));
     EXPECT_EQ(error, "cancelled");
     EXPECT_TRUE(canceled);
 

@@ -10,8 +10,7 @@ using Strings = std::vector<std::string>;
 
 TEST(FlatJson, flattens_members_into_dotted_keys_and_arrays_into_lists)
 {
-    const std::string text =
-        R"({"kit":1,"files":{"state":"ready","missing":["x","y"]},"n":[1,{"k":2}],"a":[],"e":{}})";
+    const std::string text = R"({"kit":1,"files":{"state":"ready","missing":["x","y"]},"n":[1,{"k":2}],"a":[],"e":{}})";
     FlatJson json(text);
     ASSERT_EQ(json.read_object(), FlatJson::Outcome::read) << json.error;
     EXPECT_EQ(json.value("kit"), "1");
@@ -153,8 +152,9 @@ TEST(FlatJson, reads_integers_and_flags_leniently)
         std::int64_t number;
     };
     const Row rows[] = {
-        {"12", 12},   {" -3", -3},  {"+4", 4},  {"1.9", 1},   {"true", 0},
-        {"", 0},      {"5e-1", 5},  {"-", 0},   {"99999999999999999999999", INT64_MAX},
+        {"12", 12},  {" -3", -3}, {"+4", 4},
+        {"1.9", 1},  {"true", 0}, {"", 0},
+        {"5e-1", 5}, {"-", 0},    {"99999999999999999999999", INT64_MAX},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -118,8 +118,8 @@ TEST(FolderCopy, reports_progress_per_file_and_every_8_mib)
                                            {});
     ASSERT_TRUE(result.ok) << result.error;
     const std::uint64_t total = 20 << 20;
-    EXPECT_EQ(calls, (std::vector<Call>{{0, total, "big"}, {8 << 20, total, "big"}, {16 << 20, total, "big"},
-                                        {total, total, ""}}));
+    EXPECT_EQ(calls, (std::vector<Call>{
+                         {0, total, "big"}, {8 << 20, total, "big"}, {16 << 20, total, "big"}, {total, total, ""}}));
 }
 
 TEST(FolderCopy, a_failure_part_way_leaves_no_target)
@@ -131,19 +131,20 @@ TEST(FolderCopy, a_failure_part_way_leaves_no_target)
     const std::string from = dir.str() + "/from";
     const std::string to = dir.str() + "/to";
 
-    CopyResult cancelled = qxkit::copy_folder(from, to, [](std::uint64_t, std::uint64_t, const std::string&) {
-        return false;
-    }, {});
+    CopyResult cancelled =
+        qxkit::copy_folder(from, to, [](std::uint64_t, std::uint64_t, const std::string&) { return false; }, {});
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.error, "cancelled");
     EXPECT_FALSE(fs::exists(to));
 
     // A source file that went away after the walk listed it.
-    CopyResult vanished = qxkit::copy_folder(from, to, [&](std::uint64_t, std::uint64_t, const std::string& name) {
-        if (name == "b")
-            fs::remove(dir / "from/b");
-        return true;
-    }, {});
+    CopyResult vanished = qxkit::copy_folder(from, to,
+                                             [&](std::uint64_t, std::uint64_t, const std::string& name) {
+                                                 if (name == "b")
+                                                     fs::remove(dir / "from/b");
+                                                 return true;
+                                             },
+                                             {});
     EXPECT_EQ(vanished.error, "cannot read " + from + "/b");
     EXPECT_FALSE(fs::exists(to));
     fl3test::write_file(dir / "from/b", "b");
@@ -194,12 +195,29 @@ TEST(FolderMove, moves_by_one_rename_and_only_onto_an_empty_place)
     auto source = [&] { fl3test::write_file(dir / "from/game/a", "a"); };
     const Row rows[] = {
         {"onto nothing", source, FolderMove::moved, true},
-        {"onto an empty folder", [&] { source(); fs::create_directories(dir / "to"); }, FolderMove::moved, true},
+        {"onto an empty folder",
+         [&] {
+             source();
+             fs::create_directories(dir / "to");
+         },
+         FolderMove::moved, true},
         {"onto a folder holding .DS_Store",
-         [&] { source(); fl3test::write_file(dir / "to/.DS_Store", ""); }, FolderMove::nothing_moved, false},
-        {"onto a file", [&] { source(); fl3test::write_file(dir / "to", "t"); }, FolderMove::nothing_moved, false},
+         [&] {
+             source();
+             fl3test::write_file(dir / "to/.DS_Store", "");
+         },
+         FolderMove::nothing_moved, false},
+        {"onto a file",
+         [&] {
+             source();
+             fl3test::write_file(dir / "to", "t");
+         },
+         FolderMove::nothing_moved, false},
         {"a source holding only .DS_Store and ignored names",
-         [&] { fl3test::write_file(dir / "from/.DS_Store", ""); fl3test::write_file(dir / "from/skip.txt", ""); },
+         [&] {
+             fl3test::write_file(dir / "from/.DS_Store", "");
+             fl3test::write_file(dir / "from/skip.txt", "");
+         },
          FolderMove::nothing_moved, false},
         {"a missing source", [] {}, FolderMove::nothing_moved, false},
     };
@@ -233,7 +251,8 @@ TEST(FolderMove, fails_across_file_systems_and_leaves_an_empty_target)
         ~Cleanup() { fs::remove_all(path); }
     } cleanup{other_root};
     if (fs::status(other_root).type() == fs::file_type::directory) {
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         stat(other_root.c_str(), &a);
         stat(dir.str().c_str(), &b);
         if (a.st_dev == b.st_dev)

@@ -13,7 +13,7 @@ TEST(Fonts, the_assets_folder_comes_first_and_only_files_count)
     fl3test::write_file(dir / "font.ttf", "title");
     const std::string title = (dir / "font.ttf").string();
     EXPECT_EQ(sdlfe::find_font(dir.str()), title);
-    EXPECT_EQ(sdlfe::find_body_font(dir.str()), title);  // no font_body.ttf: font.ttf for both
+    EXPECT_EQ(sdlfe::find_body_font(dir.str()), title); // no font_body.ttf: font.ttf for both
 
     fl3test::write_file(dir / "font_body.ttf", "body");
     EXPECT_EQ(sdlfe::find_body_font(dir.str()), (dir / "font_body.ttf").string());

@@ -25,8 +25,8 @@ TEST(GamePresence, answers_from_the_install_record_then_the_link)
         {"nothing", [] {}, games, ""},
         {"a record in the default games folder",
          [&] { fl3test::write_file(dir / "games/fl1/rebuild-game.txt", record); }, games, "installed here"},
-        {"a record of another game",
-         [&] { fl3test::write_file(dir / "games/fl1/rebuild-game.txt", "game=fl3\n"); }, games, ""},
+        {"a record of another game", [&] { fl3test::write_file(dir / "games/fl1/rebuild-game.txt", "game=fl3\n"); },
+         games, ""},
         {"the folder named in fl3.cfg wins over the default",
          [&] {
              fl3test::write_file(dir / "data/fl3.cfg", "games_fl1=" + (dir / "other").string() + "\n");

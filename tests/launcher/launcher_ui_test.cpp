@@ -83,12 +83,13 @@ TEST(LauncherUi, a_new_scale_asks_for_the_model_again_once)
     l.ui.show(model, -1);
     EXPECT_FALSE(l.ui.layout());
 
-    SDL_Texture* bigger = SDL_CreateTexture(l.screen.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1708, 960);
+    SDL_Texture* bigger =
+        SDL_CreateTexture(l.screen.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1708, 960);
     ASSERT_NE(bigger, nullptr);
     SDL_SetRenderTarget(l.screen.renderer(), bigger);
     EXPECT_TRUE(l.ui.layout());
     EXPECT_FLOAT_EQ(l.inside().renderer.scale, 2.0f);
-    l.ui.show(model, -1);  // the same model is taken again after a scale change
+    l.ui.show(model, -1); // the same model is taken again after a scale change
     EXPECT_FALSE(l.ui.layout());
     EXPECT_FALSE(l.ui.layout());
     SDL_SetRenderTarget(l.screen.renderer(), nullptr);
@@ -109,7 +110,7 @@ TEST(LauncherUi, an_equal_model_costs_only_the_comparison)
     EXPECT_FALSE(inside.needs_build);
     EXPECT_EQ(inside.doc, built);
 
-    model.empty = "Offline";  // a change of one member is taken
+    model.empty = "Offline"; // a change of one member is taken
     l.ui.show(model, 2);
     EXPECT_FALSE(inside.markup_done);
     EXPECT_EQ(inside.last.empty, "Offline");
@@ -127,8 +128,8 @@ TEST(LauncherUi, inert_before_set_up_and_attach)
     ASSERT_TRUE(ui.set_up(assets, title_font, ""));
     EXPECT_GT(ui.text_width("PLAY", 16, false), 0);
     EXPECT_GT(ui.line_height(16, false), 16);
-    EXPECT_EQ(ui.text_width("PLAY", 16, true), 0);  // no body font: its texts measure 0
-    ui.show(fl3test::sample_main(1), 0);             // nothing to show into before attach
+    EXPECT_EQ(ui.text_width("PLAY", 16, true), 0); // no body font: its texts measure 0
+    ui.show(fl3test::sample_main(1), 0);           // nothing to show into before attach
     EXPECT_TRUE(sdlfe::impl_of(ui).current.screen.empty());
     ui.shut_down();
     ui.shut_down();
@@ -153,7 +154,7 @@ TEST(LauncherUi, the_item_under_the_pointer)
     l.draw(model);
     const auto play = l.find("btn[i=\"0\"]");
     ASSERT_TRUE(play);
-    l.point_at(play->get_child(0));  // over the label's text
+    l.point_at(play->get_child(0)); // over the label's text
     EXPECT_EQ(l.ui.item_under_pointer(), 0);
 
     // Between the card's button and its gear: nothing.
@@ -176,8 +177,8 @@ TEST(LauncherUi, buttons_fill_their_places_with_the_gear_first_and_hot_marks_the
 {
     Launcher l;
     sdlfe::UiModel model = fl3test::sample_main(2);
-    model.variant = "updating";  // the UPDATE ALL box, whose ticks are gone while it runs
-    l.draw(model, 3);            // the second card's update segment
+    model.variant = "updating"; // the UPDATE ALL box, whose ticks are gone while it runs
+    l.draw(model, 3);           // the second card's update segment
     const auto place = l.find("[buttons=\"panel1\"]");
     ASSERT_TRUE(place);
     ASSERT_EQ(place->get_children_count(), 3u);
@@ -220,7 +221,8 @@ TEST(LauncherUi, fit_shrinks_to_the_least_size_then_cuts)
     EXPECT_EQ(fits[1]->get_attr("style"), nullptr);
 
     // At twice the scale the box is 400 px and the base size 32 px: fitted again from there.
-    SDL_Texture* bigger = SDL_CreateTexture(l.screen.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1708, 960);
+    SDL_Texture* bigger =
+        SDL_CreateTexture(l.screen.renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1708, 960);
     SDL_SetRenderTarget(l.screen.renderer(), bigger);
     l.draw(model);
     const auto refitted = l.inside().doc->root()->select_all("fit");
@@ -236,9 +238,8 @@ const char* scroll_body =
     "<div id=\"more_up\"></div><div id=\"more_down\"></div></div>"
     "<div data-if=\"screen == 'game'\"><div id=\"page_notes\" class=\"scroll\"><div class=\"content\"></div></div>"
     "<div id=\"page_more\"></div></div>";
-const char* scroll_style =
-    "#list { height: 200dp; overflow: hidden; } .tall { height: 1000dp; }"
-    "#page_notes { height: 300dp; overflow: hidden; } .content { height: 500dp; }";
+const char* scroll_style = "#list { height: 200dp; overflow: hidden; } .tall { height: 1000dp; }"
+                           "#page_notes { height: 300dp; overflow: hidden; } .content { height: 500dp; }";
 
 TEST(LauncherUi, notes_scroll_within_their_range)
 {
@@ -277,7 +278,7 @@ TEST(LauncherUi, the_main_list_keeps_its_place_across_screens)
     l.draw(main);
     EXPECT_FLOAT_EQ(l.inside().scroll_offsets["list"], 120.0f);
 
-    l.ui.set_list_scroll(5000);  // clamped to the list's range
+    l.ui.set_list_scroll(5000); // clamped to the list's range
     EXPECT_FLOAT_EQ(l.inside().scroll_offsets["list"], 800.0f);
     EXPECT_FALSE(sdlfe::element_has_class(l.find("#more_down"), "on"));
 
@@ -304,7 +305,7 @@ TEST(LauncherUi, scroll_to_item_brings_its_panel_into_view)
     ASSERT_TRUE(panel);
     EXPECT_LE(panel->get_placement().bottom(), list->get_placement().bottom() + 2);
 
-    l.ui.scroll_to_item(9999);  // no such button: nothing moves
+    l.ui.scroll_to_item(9999); // no such button: nothing moves
     EXPECT_FLOAT_EQ(l.inside().scroll_offsets["list"], offset);
     // Back to the first card: its panel's top edge meets the list's (its section title stays above).
     l.ui.scroll_to_item(model.place_buttons.at("panel0")[0].index);

@@ -28,7 +28,7 @@ TEST_F(MenuSounds, a_run_without_sounds_never_opens_the_device)
     sounds.open(assets);
     EXPECT_FALSE(sounds.tried);
     EXPECT_EQ(sounds.device, 0u);
-    sounds.play(sdlfe::MenuSounds::click);  // nothing to play, nothing happens
+    sounds.play(sdlfe::MenuSounds::click); // nothing to play, nothing happens
 }
 
 TEST_F(MenuSounds, both_sounds_at_their_gains_and_opened_once)
@@ -38,7 +38,8 @@ TEST_F(MenuSounds, both_sounds_at_their_gains_and_opened_once)
     testing::internal::CaptureStdout();
     sounds.open(assets);
     sounds.open(assets);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "fl3: launcher: the menu's sounds from " + assets + " (2 of 2)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "fl3: launcher: the menu's sounds from " + assets + " (2 of 2)\n");
     ASSERT_NE(sounds.device, 0u);
     ASSERT_NE(sounds.streams[0], nullptr);
     ASSERT_NE(sounds.streams[1], nullptr);
@@ -61,16 +62,17 @@ TEST_F(MenuSounds, only_a_click_and_muted)
 {
     fl3test::TempDir dir;
     std::filesystem::copy_file(assets + "/click.wav", dir / "click.wav");
-    ASSERT_TRUE(qxkit::env::set("FL3_LAUNCHER_MUTE", "0"));  // any value mutes, "0" too
+    ASSERT_TRUE(qxkit::env::set("FL3_LAUNCHER_MUTE", "0")); // any value mutes, "0" too
     sdlfe::MenuSounds sounds;
     sounds.enabled = true;
     testing::internal::CaptureStdout();
     sounds.open(dir.str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "fl3: launcher: the menu's sounds from " + dir.str() + " (1 of 2)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "fl3: launcher: the menu's sounds from " + dir.str() + " (1 of 2)\n");
     EXPECT_EQ(sounds.streams[0], nullptr);
     ASSERT_NE(sounds.streams[1], nullptr);
     EXPECT_FLOAT_EQ(SDL_GetAudioStreamGain(sounds.streams[1]), 0.0f);
-    sounds.play(sdlfe::MenuSounds::hover);  // silent, no stream
+    sounds.play(sdlfe::MenuSounds::hover); // silent, no stream
     ASSERT_TRUE(qxkit::env::unset("FL3_LAUNCHER_MUTE"));
 }
 

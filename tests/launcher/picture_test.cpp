@@ -51,7 +51,7 @@ TEST(Picture, the_emblem_and_opaque_badges_lose_their_dark_surroundings)
     write_picture(dir / "badge_a.png", 10, 8, 0xFF000000, bright_block);
     write_picture(dir / "badge_b.png", 10, 8, 0xFF000000, [](SDL_Surface* s) {
         bright_block(s);
-        set_pixel(s, 0, 0, 0xFE000000);  // one pixel not quite opaque
+        set_pixel(s, 0, 0, 0xFE000000); // one pixel not quite opaque
     });
     write_picture(dir / "other.png", 10, 8, 0xFF000000, bright_block);
     write_picture(dir / "black" / "emblem.png", 6, 6, 0xFF000000);
@@ -79,9 +79,9 @@ TEST(Picture, the_emblem_and_opaque_badges_lose_their_dark_surroundings)
         EXPECT_EQ(s->h, row.height);
         if (row.processed) {
             EXPECT_EQ(pixel_at(s, 0, 0), 0xFFC8C8C8u);
-            EXPECT_EQ(pixel_at(s, 1, 1) >> 24, 127u);  // brightness 39
+            EXPECT_EQ(pixel_at(s, 1, 1) >> 24, 127u); // brightness 39
         } else {
-            EXPECT_EQ(pixel_at(s, 1, 1), 0xFF000000u);  // kept as loaded, black and opaque
+            EXPECT_EQ(pixel_at(s, 1, 1), 0xFF000000u); // kept as loaded, black and opaque
         }
         SDL_DestroySurface(s);
     }
@@ -124,13 +124,12 @@ TEST(RendererTextures, pictures_are_scaled_once_to_their_width_and_never_grow)
         int width, height;
     };
     const Row rows[] = {
-        {"check.png?13", 1.0f, 13, 7},     // halved to 128, 64, 32, 16, then scaled once to 13
-        {"check.png?13", 2.0f, 26, 13},
-        {"small.png?100", 1.0f, 64, 64},   // no picture grows
-        {"small.png?0.4", 1.0f, 1, 1},     // at least one pixel
-        {"small.png", 3.0f, 64, 64},       // no width: its own size
-        {"badge_x.png", 1.0f, 30, 30},     // the assets folder's copy wins
-        {"only_art.png", 1.0f, 12, 12},    // found in the art folder
+        {"check.png?13", 1.0f, 13, 7}, // halved to 128, 64, 32, 16, then scaled once to 13
+        {"check.png?13", 2.0f, 26, 13}, {"small.png?100", 1.0f, 64, 64}, // no picture grows
+        {"small.png?0.4", 1.0f, 1, 1},                                   // at least one pixel
+        {"small.png", 3.0f, 64, 64},                                     // no width: its own size
+        {"badge_x.png", 1.0f, 30, 30},                                   // the assets folder's copy wins
+        {"only_art.png", 1.0f, 12, 12},                                  // found in the art folder
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);
@@ -155,7 +154,8 @@ TEST(RendererGeometry, colours_by_renderer_kind_and_transformed_quads)
     fl3test::SoftwareScreen screen(64, 64);
     sdlfe::Renderer r;
     r.renderer = screen.renderer();
-    const sdlfe::UiVertex triangle[3] = {{0, 0, 64, 32, 0, 128, 0, 0}, {10, 0, 64, 32, 0, 128, 0, 0}, {0, 10, 64, 32, 0, 128, 0, 0}};
+    const sdlfe::UiVertex triangle[3] = {
+        {0, 0, 64, 32, 0, 128, 0, 0}, {10, 0, 64, 32, 0, 128, 0, 0}, {0, 10, 64, 32, 0, 128, 0, 0}};
     const int indices[3] = {0, 1, 2};
 
     r.software = true;
@@ -177,8 +177,10 @@ TEST(RendererGeometry, colours_by_renderer_kind_and_transformed_quads)
     ASSERT_NE(texture, 0u);
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10.4f, 20.6f, 0, 1};
     r.set_transform(matrix);
-    const sdlfe::UiVertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0}, {8, 0, 255, 255, 255, 255, 1, 0},
-                                     {8, 8, 255, 255, 255, 255, 1, 1}, {0, 8, 255, 255, 255, 255, 0, 1}};
+    const sdlfe::UiVertex quad[4] = {{0, 0, 255, 255, 255, 255, 0, 0},
+                                     {8, 0, 255, 255, 255, 255, 1, 0},
+                                     {8, 8, 255, 255, 255, 255, 1, 1},
+                                     {0, 8, 255, 255, 255, 255, 0, 1}};
     const int quad_indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_SetRenderDrawColor(screen.renderer(), 0, 0, 0, 255);
     SDL_RenderClear(screen.renderer());

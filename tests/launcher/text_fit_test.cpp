@@ -9,10 +9,7 @@ using sdlfe::cut_to_width;
 using sdlfe::wrap_lines;
 
 // One pixel per byte, as the fitting's own examples measure.
-int per_byte(const std::string& text)
-{
-    return static_cast<int>(text.size());
-}
+int per_byte(const std::string& text) { return static_cast<int>(text.size()); }
 
 // One pixel per character, so a cut that splits a character would show in the result's bytes.
 int per_character(const std::string& text)
@@ -74,7 +71,9 @@ TEST(CutToWidth, keeps_every_cut_on_a_character_boundary)
         }
     }
     // The kept start counts characters: three of them stay whole even when they are not ASCII.
-    const std::string kept = cut_to_width("\xC3\xA9\xC3\xA9\xC3\xA9" "abcdefghij", 3, 8, per_character);
+    const std::string kept = cut_to_width("\xC3\xA9\xC3\xA9\xC3\xA9"
+                                          "abcdefghij",
+                                          3, 8, per_character);
     EXPECT_EQ(kept.substr(0, 6), "\xC3\xA9\xC3\xA9\xC3\xA9");
     EXPECT_TRUE(valid_utf8(kept));
 }
@@ -104,7 +103,7 @@ TEST(WrapLines, breaks_at_spaces_and_line_feeds)
 
 TEST(WrapLines, never_splits_a_character)
 {
-    const std::string word = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // five two-byte characters
+    const std::string word = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"; // five two-byte characters
     const auto lines = wrap_lines(word, 3, per_byte);
     ASSERT_EQ(lines.size(), 5u);
     for (const std::string& line : lines)
@@ -127,8 +126,9 @@ TEST(ClampLines, ends_with_an_ellipsis_at_a_word)
 
 TEST(ClampLines, never_ends_inside_a_character)
 {
-    const std::string text = "\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9"
-                             "\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9";
+    const std::string text =
+        "\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9"
+        "\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9\xC3\xA9t\xC3\xA9";
     for (int width = 6; width < 30; ++width)
         EXPECT_TRUE(valid_utf8(clamp_lines(text, 1, width, per_byte, nullptr))) << width;
 }
@@ -159,7 +159,7 @@ TEST(WrapToWidth, never_breaks_a_word_and_measures_in_its_family)
     EXPECT_EQ(cut.substr(0, 3), "C:\\");
     EXPECT_NE(cut.find("..."), std::string::npos);
     EXPECT_LE(body.width(cut, 12), 150);
-    EXPECT_EQ(sdlfe::Text{}.fit("anything", 12, 1, 0), "anything");  // no UI: every text fits
+    EXPECT_EQ(sdlfe::Text{}.fit("anything", 12, 1, 0), "anything"); // no UI: every text fits
 }
 
 } // namespace

@@ -48,7 +48,8 @@ TEST(Binding, expands_repeats_conditions_classes_attributes_and_styles)
         "<rml><head><link href=\"x.rcss\"/></head>"
         "<body data-model=\"launcher\" data-attr-screen=\"screen\">"
         "<div data-if=\"screen == 'main'\">"
-        "<div class=\"panel\" data-for=\"panel, k : panels\" data-class-dim=\"!panel.on\" data-attr-buttons=\"panel.buttons\">"
+        "<div class=\"panel\" data-for=\"panel, k : panels\" data-class-dim=\"!panel.on\" "
+        "data-attr-buttons=\"panel.buttons\">"
         "{{k}}:{{panel.title}}<p data-for=\"line : panel.lines\" data-attr-kind=\"line.kind\">{{line.text}}</p></div>"
         "</div>"
         "<div data-if=\"screen == 'notes'\">never</div>"
@@ -72,11 +73,12 @@ TEST(Binding, expands_repeats_conditions_classes_attributes_and_styles)
     b.title = "C";
     b.buttons = "panel1";
     m.panels = {a, b};
-    EXPECT_EQ(text_of(bound.expand(m)),
-              "<body screen=\"main\"><div>"
-              "<div class=\"panel\" buttons=\"panel0\">0:A &amp; B<p kind=\"amber\">one</p><p kind=\"dim\">two</p></div>"
-              "<div class=\"panel dim\" buttons=\"panel1\">1:C</div>"
-              "</div><div class=\"bar\" style=\"height: 2px;width:50%\"></div></body>");
+    EXPECT_EQ(
+        text_of(bound.expand(m)),
+        "<body screen=\"main\"><div>"
+        "<div class=\"panel\" buttons=\"panel0\">0:A &amp; B<p kind=\"amber\">one</p><p kind=\"dim\">two</p></div>"
+        "<div class=\"panel dim\" buttons=\"panel1\">1:C</div>"
+        "</div><div class=\"bar\" style=\"height: 2px;width:50%\"></div></body>");
 }
 
 TEST(Binding, refuses_what_it_cannot_bind)
@@ -88,7 +90,8 @@ TEST(Binding, refuses_what_it_cannot_bind)
     const Row rows[] = {
         {"<body><p>no model</p></body>", "no element binds the data model \"launcher\""},
         {"<body data-model=\"launcher\"><p data-for=\"panels\"></p></body>", "data-for='panels' is not 'name : list'"},
-        {"<body data-model=\"launcher\"><p data-value=\"x\"></p></body>", "the binding data-value is not one the launcher reads"},
+        {"<body data-model=\"launcher\"><p data-value=\"x\"></p></body>",
+         "the binding data-value is not one the launcher reads"},
         {"<body data-model=\"launcher\">{{screen</body>", "'{{' is not closed in '{{screen'"},
     };
     for (const Row& row : rows) {

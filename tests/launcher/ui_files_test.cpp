@@ -35,10 +35,7 @@ TEST(UiFiles, reads_below_the_ui_folder)
 }
 
 // A stream whose every seek fails, as a broken file might.
-Sint64 failing_seek(void*, Sint64, SDL_IOWhence)
-{
-    return -1;
-}
+Sint64 failing_seek(void*, Sint64, SDL_IOWhence) { return -1; }
 
 TEST(UiFiles, a_failing_stream_tells_zero)
 {

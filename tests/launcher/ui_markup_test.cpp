@@ -32,13 +32,16 @@ TEST(ButtonMarkup, by_style)
          "<btn i=\"2\" class=\"amber off two\"><fit class=\"label\" least=\"11\" keep=\"3\" text=\"GO\"/>"
          "<fit class=\"sub\" least=\"10\" keep=\"0\" text=\"Later\"/></btn>"},
         {"escaped label", button(1, "flat", "A \"B\" & <C>"),
-         "<btn i=\"1\" class=\"flat\"><fit class=\"label\" least=\"11\" keep=\"3\" text=\"A &quot;B&quot; &amp; &lt;C&gt;\"/></btn>"},
+         "<btn i=\"1\" class=\"flat\"><fit class=\"label\" least=\"11\" keep=\"3\" text=\"A &quot;B&quot; &amp; "
+         "&lt;C&gt;\"/></btn>"},
         {"disabled tick", button(250, "tick ticked", "Jackal's Fen", "1.0 \xE2\x86\x92 1.1", false, 0, "waiting"),
          "<btn i=\"250\" class=\"tick ticked off\"><div class=\"mark\"><img src=\"check.png?13\"/></div>"
          "<fit class=\"label\" least=\"11\" keep=\"3\" text=\"Jackal's Fen\"/>"
-         "<fit class=\"ver\" least=\"11\" text=\"1.0 \xE2\x86\x92 1.1\"/><fit class=\"state\" least=\"10\" text=\"waiting\"/></btn>"},
+         "<fit class=\"ver\" least=\"11\" text=\"1.0 \xE2\x86\x92 1.1\"/><fit class=\"state\" least=\"10\" "
+         "text=\"waiting\"/></btn>"},
         {"seg", button(121, "seg", "UPDATE TO 1.2", "", true),
-         "<btn i=\"121\" class=\"seg\"><div class=\"divider\"/><img src=\"download.png?17\"/><div class=\"word\">UPDATE</div></btn>"},
+         "<btn i=\"121\" class=\"seg\"><div class=\"divider\"/><img src=\"download.png?17\"/><div "
+         "class=\"word\">UPDATE</div></btn>"},
         {"gear", button(171, "gear", "", "", false),
          "<btn i=\"171\" class=\"gear off\"><img src=\"cog.png?21\"/></btn>"},
         {"sub keeps its start", button(5, "plate", "X", "C:\\Games", true, 3),
@@ -67,7 +70,8 @@ TEST(Markup, reads_what_it_writes_and_writes_html_the_engine_reads)
     std::string html;
     sdlfe::write_html(nodes, 2.0f, html);
     EXPECT_NE(html.find("<div class=\"mark\"><img src=\"check.png?13\"></div>"), std::string::npos) << html;
-    EXPECT_NE(html.find("<fit class=\"label\" least=\"11\" keep=\"3\" text=\"a&amp;b\"></fit>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<fit class=\"label\" least=\"11\" keep=\"3\" text=\"a&amp;b\"></fit>"), std::string::npos)
+        << html;
     EXPECT_NE(html.find("style=\"width: 20px; margin: -1px 2px\""), std::string::npos) << html;
 }
 

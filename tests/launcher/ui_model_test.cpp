@@ -40,8 +40,14 @@ TEST(UiModel, differs_in_any_member)
         {"a panel's on", [](sdlfe::UiModel& m) { m.panels[0].on = true; }},
         {"the fraction", [](sdlfe::UiModel& m) { m.fraction = 0.5f; }},
         {"notes_line", [](sdlfe::UiModel& m) { m.notes_line = 21; }},
-        {"a page note", [](sdlfe::UiModel& m) { m.page_notes.push_back({"VERSION 1.0", "version", 0}); }},
-        {"an item's kind", [](sdlfe::UiModel& m) { m.items.push_back({"a", "b", "c", "good"}); }},
+        {"a page note",
+         [](sdlfe::UiModel& m) {
+             m.page_notes.push_back({"VERSION 1.0", "version", 0});
+         }},
+        {"an item's kind",
+         [](sdlfe::UiModel& m) {
+             m.items.push_back({"a", "b", "c", "good"});
+         }},
         {"the variant", [](sdlfe::UiModel& m) { m.variant = "updates"; }},
     };
     for (const Row& row : rows) {
@@ -56,7 +62,7 @@ TEST(UiModel, differs_in_any_member)
 TEST(UiModel, status_kinds_by_state)
 {
     const std::pair<int, const char*> rows[] = {{0, "gray"}, {1, "dim"}, {2, "going"}, {3, "good"},
-                                                {4, "gray"}, {5, "bad"},  {6, "gray"},  {42, "gray"}};
+                                                {4, "gray"}, {5, "bad"}, {6, "gray"},  {42, "gray"}};
     for (const auto& [state, kind] : rows)
         EXPECT_STREQ(sdlfe::status_kind(state), kind) << state;
 }

@@ -6,8 +6,8 @@ using namespace upgrades::update;
 
 TEST(Addresses, https_form)
 {
-    for (const char* good : {"https://a.example.org", "https://a.example.org/", "https://a.example.org/x/y.json?a=1&b=%20#f",
-                             "https://A-b.Example.org/p"})
+    for (const char* good : {"https://a.example.org", "https://a.example.org/",
+                             "https://a.example.org/x/y.json?a=1&b=%20#f", "https://A-b.Example.org/p"})
         EXPECT_TRUE(is_https_address(good)) << good;
     struct Row {
         const char* label;

@@ -39,25 +39,40 @@ TEST(CurlRequest, argument_lists)
 {
     EXPECT_EQ(user_agent(), "FL3-Vidarod-launcher/2.4.1");
     FetchRequest fetch{"/usr/bin/curl", "https://a.example.org/l", "=https", 15, false, "/tmp/out.json"};
-    EXPECT_EQ(fetch_arguments(fetch),
-              (std::vector<std::string>{"/usr/bin/curl", "--silent", "--show-error", "--fail", "--location",
-                                        "--max-time", "15", "--proto", "=https", "--proto-redir", "=https", "--header",
-                                        "Accept: application/vnd.github+json", "--user-agent",
-                                        "FL3-Vidarod-launcher/2.4.1", "--output", "/tmp/out.json",
-                                        "https://a.example.org/l"}));
+    EXPECT_EQ(
+        fetch_arguments(fetch),
+        (std::vector<std::string>{"/usr/bin/curl", "--silent", "--show-error", "--fail", "--location", "--max-time",
+                                  "15", "--proto", "=https", "--proto-redir", "=https", "--header",
+                                  "Accept: application/vnd.github+json", "--user-agent", "FL3-Vidarod-launcher/2.4.1",
+                                  "--output", "/tmp/out.json", "https://a.example.org/l"}));
     fetch.no_cache = true;
     std::vector<std::string> args = fetch_arguments(fetch);
     ASSERT_EQ(args.size(), 22u);
     EXPECT_EQ(std::vector<std::string>(args.begin() + 15, args.begin() + 19),
               (std::vector<std::string>{"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"}));
 
-    DownloadRequest download{"/usr/bin/curl", "https://a.example.org/f.zip", "=https", 20, 1024, 60, "/d/f.zip.part", false};
-    EXPECT_EQ(download_arguments(download),
-              (std::vector<std::string>{"/usr/bin/curl", "--silent", "--show-error", "--fail", "--location",
-                                        "--connect-timeout", "20", "--speed-limit", "1024", "--speed-time", "60",
-                                        "--proto", "=https", "--proto-redir", "=https", "--user-agent",
-                                        "FL3-Vidarod-launcher", "--output", "/d/f.zip.part",
-                                        "https://a.example.org/f.zip"}));
+    DownloadRequest download{
+        "/usr/bin/curl", "https://a.example.org/f.zip", "=https", 20, 1024, 60, "/d/f.zip.part", false};
+    EXPECT_EQ(download_arguments(download), (std::vector<std::string>{"/usr/bin/curl",
+                                                                      "--silent",
+                                                                      "--show-error",
+                                                                      "--fail",
+                                                                      "--location",
+                                                                      "--connect-timeout",
+                                                                      "20",
+                                                                      "--speed-limit",
+                                                                      "1024",
+                                                                      "--speed-time",
+                                                                      "60",
+                                                                      "--proto",
+                                                                      "=https",
+                                                                      "--proto-redir",
+                                                                      "=https",
+                                                                      "--user-agent",
+                                                                      "FL3-Vidarod-launcher",
+                                                                      "--output",
+                                                                      "/d/f.zip.part",
+                                                                      "https://a.example.org/f.zip"}));
     download.resume = true;
     args = download_arguments(download);
     EXPECT_EQ(std::vector<std::string>(args.end() - 3, args.end()),

@@ -144,8 +144,8 @@ TEST_F(Download, a_file_changed_between_tries_starts_over_once_then_gives_up)
 {
     // Each time the part file is to be continued, the file has changed and is shorter than the
     // part: 416. The first time the download starts over; the second time it gives up.
-    server.serve_in_turn("/f.zip", {cut(pattern(1000), 100, false), body(pattern(50)), cut(pattern(1000, 'B'), 200, false),
-                                    body(pattern(150))});
+    server.serve_in_turn("/f.zip", {cut(pattern(1000), 100, false), body(pattern(50)),
+                                    cut(pattern(1000, 'B'), 200, false), body(pattern(150))});
     EXPECT_FALSE(get("/f.zip", 1000));
     EXPECT_EQ(error, "The requested URL returned error: 416");
     EXPECT_EQ(ranges(), (std::vector<std::string>{"", "bytes=100-", "", "bytes=200-"}));
@@ -187,7 +187,8 @@ TEST_F(Download, errors_that_are_not_retried)
     const Row rows[] = {
         {"404", server.url("/none.zip"), dest, false, "The requested URL returned error: 404"},
         {"file refused", "file:///etc/hostname", dest, false, "not an https address"},
-        {"missing file", "file://" + (dir / "none").string(), dest, true, "Couldn't open file " + (dir / "none").string()},
+        {"missing file", "file://" + (dir / "none").string(), dest, true,
+         "Couldn't open file " + (dir / "none").string()},
         {"destination is a folder", server.url("/f.zip"), (dir / "taken.zip").string(), false,
          "the download could not be kept: Is a directory"},
     };

@@ -38,14 +38,26 @@ TEST(GameVerdict, failures_and_empty_lists)
     };
     const Row rows[] = {
         {"no answers", {}, GameCheck::check_failed, "Could not check for Ferrolance 3."},
-        {"not JSON, then timeout", {{"<html>", "", true, false}, {"", "the server did not answer in time", false, false}},
-         GameCheck::check_failed, "The releases list for Ferrolance 3 could not be read (not JSON at byte 0)."},
-        {"no reason", {{"", "", true, false}}, GameCheck::check_failed, "Could not reach the releases of Ferrolance 3."},
-        {"reason", {{"", "Could not resolve host: a.example.org", true, false}}, GameCheck::check_failed,
+        {"not JSON, then timeout",
+         {{"<html>", "", true, false}, {"", "the server did not answer in time", false, false}},
+         GameCheck::check_failed,
+         "The releases list for Ferrolance 3 could not be read (not JSON at byte 0)."},
+        {"no reason",
+         {{"", "", true, false}},
+         GameCheck::check_failed,
+         "Could not reach the releases of Ferrolance 3."},
+        {"reason",
+         {{"", "Could not resolve host: a.example.org", true, false}},
+         GameCheck::check_failed,
          "Could not reach the releases of Ferrolance 3: Could not resolve host: a.example.org."},
-        {"empty array", {{"[]", "", true, false}}, GameCheck::no_release, "No release of Ferrolance 3 for this computer yet."},
-        {"other games only", {answered({{"jf-v1.3.0", {{"Ferro3-JF-v1.3.0-win64.zip", "https://a.example.org/jf", 1}}}})},
-         GameCheck::no_release, "No release of Ferrolance 3 for this computer yet."},
+        {"empty array",
+         {{"[]", "", true, false}},
+         GameCheck::no_release,
+         "No release of Ferrolance 3 for this computer yet."},
+        {"other games only",
+         {answered({{"jf-v1.3.0", {{"Ferro3-JF-v1.3.0-win64.zip", "https://a.example.org/jf", 1}}}})},
+         GameCheck::no_release,
+         "No release of Ferrolance 3 for this computer yet."},
     };
     for (const Row& row : rows) {
         GameCheck check = judge_game(Game::fl3, "1.0.0", row.answers, Platform::windows);
@@ -130,7 +142,8 @@ TEST(GameVerdict, further_games_have_no_checked_file)
 {
     Game ewh;
     ASSERT_TRUE(find_game("ewh", &ewh));
-    std::vector<ListedRelease> list = {{"ewh-v1.0.0", {{"EWH-Vidarod-ewh-v1.0.0-win64.zip", "https://a.example.org/e", 1}}}};
+    std::vector<ListedRelease> list = {
+        {"ewh-v1.0.0", {{"EWH-Vidarod-ewh-v1.0.0-win64.zip", "https://a.example.org/e", 1}}}};
     GameCheck check = judge_game(ewh, "", {answered(list)}, Platform::windows);
     ASSERT_EQ(check.verdict, GameCheck::offered);
     EXPECT_EQ(check.asset(), nullptr);
@@ -147,7 +160,8 @@ TEST(GameVerdict, original_sources_and_size_text)
 {
     CatalogGame game;
     game.original = {{"https://o.example.org/a", "", "a", "", 1, ""}};
-    game.compact = {{"https://c.example.org/b", "", "b", "", 2, "1.7.0"}, {"https://c.example.org/c", "", "c", "", 3, ""}};
+    game.compact = {{"https://c.example.org/b", "", "b", "", 2, "1.7.0"},
+                    {"https://c.example.org/c", "", "c", "", 3, ""}};
     struct Row {
         const char* version;
         std::size_t count;

@@ -21,10 +21,7 @@ Answer answered(const std::vector<ListedRelease>& releases, bool first, bool uns
     return {release_list_json(releases), "", first, unsigned_ok};
 }
 
-Answer failed(const std::string& error)
-{
-    return {"", error, false, false};
-}
+Answer failed(const std::string& error) { return {"", error, false, false}; }
 
 } // namespace
 
@@ -37,15 +34,20 @@ TEST(LauncherVerdict, failures_and_their_texts)
     };
     const Row rows[] = {
         {"no answers", {}, "Could not check for updates."},
-        {"first timed out, second read", {failed("the server did not answer in time"), answered({{"v2.4.1", {setup("2.4.1")}}}, true)},
+        {"first timed out, second read",
+         {failed("the server did not answer in time"), answered({{"v2.4.1", {setup("2.4.1")}}}, true)},
          "This is the newest Ferrolance 3 Vidarod (2.4.1)."},
-        {"not JSON, then timeout", {{"<html>", "", true, false}, failed("the server did not answer in time")},
+        {"not JSON, then timeout",
+         {{"<html>", "", true, false}, failed("the server did not answer in time")},
          "Could not check for updates: the releases list could not be read (not JSON at byte 0)."},
-        {"empty reason first", {failed(""), failed("Failed to connect to a.example.org port 443")},
+        {"empty reason first",
+         {failed(""), failed("Failed to connect to a.example.org port 443")},
          "Could not check for updates. Is this computer online?"},
-        {"reason", {failed("Could not resolve host: a.example.org")},
+        {"reason",
+         {failed("Could not resolve host: a.example.org")},
          "Could not check for updates: Could not resolve host: a.example.org. Is this computer online?"},
-        {"empty array", {{"[]", "", true, false}},
+        {"empty array",
+         {{"[]", "", true, false}},
          "Could not check for updates: no release of Ferrolance 3 Vidarod was found."},
     };
     for (const Row& row : rows) {

@@ -42,8 +42,8 @@ upgrades::update::Sources sources_with_prefix(const std::string& prefix)
 
 TEST(ReleaseHomes, override_addresses)
 {
-    expect_homes(update_homes("https://a/{repo}/{repo}?n={count}", "r", 20), {{"https://a/r/{repo}?n={count}", true, true}},
-                 "one address");
+    expect_homes(update_homes("https://a/{repo}/{repo}?n={count}", "r", 20),
+                 {{"https://a/r/{repo}?n={count}", true, true}}, "one address");
     expect_homes(update_homes("", "r", 20), {{"", true, true}}, "empty text");
     expect_homes(update_homes("A{repo}|B{repo}", "r", 20), {{"Ar", false, false}, {"Br", true, true}}, "two addresses");
     expect_homes(update_homes("A|B|C", "", 20), {{"A", false, false}, {"B|C", true, true}}, "three addresses");
@@ -88,8 +88,8 @@ TEST_F(ReleaseHomesAsked, every_home_is_asked_and_logged)
 {
     server.serve_text("/a", "[]");
     server.serve_text("/empty", "");
-    std::vector<Home> homes = {{server.url("/a"), true, true}, {server.url("/empty"), false, false},
-                               {server.url("/missing"), false, true}};
+    std::vector<Home> homes = {
+        {server.url("/a"), true, true}, {server.url("/empty"), false, false}, {server.url("/missing"), false, true}};
     testing::internal::CaptureStdout();
     std::vector<upgrades::update::Answer> answers = ask_homes(homes, 10, false, "games: fl3");
     std::string log = testing::internal::GetCapturedStdout();

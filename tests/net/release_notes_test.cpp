@@ -31,9 +31,14 @@ const std::string bullet = "\xe2\x80\xa2 ";
 TEST(ReleaseNotes, usable_releases_one_per_tag_newest_first)
 {
     const std::vector<Release> releases = {
-        release("v1.2.0", ""),          release("v1.9.0", "nine"),       release("v1.2.0", "second body"),
-        release("v1.10.0", "ten"),      release("v2.0.0", "draft", true), release("v3.0.0", "pre", false, true),
-        release("v1.2", "equal version"), release("skip-v5.0.0", "not ours"),
+        release("v1.2.0", ""),
+        release("v1.9.0", "nine"),
+        release("v1.2.0", "second body"),
+        release("v1.10.0", "ten"),
+        release("v2.0.0", "draft", true),
+        release("v3.0.0", "pre", false, true),
+        release("v1.2", "equal version"),
+        release("skip-v5.0.0", "not ours"),
     };
     auto ours = [](const Release& r) { return r.tag[0] == 'v'; };
     std::vector<ReleaseNote> notes = usable_releases(releases, ours);
@@ -73,12 +78,21 @@ TEST(ReleaseNotes, markdown_body_as_display_items)
     const Row rows[] = {
         {"sections",
          "## Changes\n- one\n- two\n\nMore text\n## Download\nget it here\n### Mirror\nor here\n## Notes\nlast line\n",
-         {{K::heading, "Changes"}, {K::item, bullet + "one"}, {K::item, bullet + "two"}, {K::blank, ""},
-          {K::text, "More text"}, {K::blank, ""}, {K::heading, "Notes"}, {K::text, "last line"}}},
+         {{K::heading, "Changes"},
+          {K::item, bullet + "one"},
+          {K::item, bullet + "two"},
+          {K::blank, ""},
+          {K::text, "More text"},
+          {K::blank, ""},
+          {K::heading, "Notes"},
+          {K::text, "last line"}}},
         {"paragraph joined", "one\r\ntwo\nthree", {{K::text, "one two three"}}},
         {"continuation of an item", "- item\nmore", {{K::item, bullet + "item more"}}},
-        {"indented items", "  - deep\n - shallow", {{K::item, "    " + bullet + "deep"}, {K::item, bullet + "shallow"}}},
-        {"inline marks", "See [the page](https://x.example.org/a) for `code` and **bold** in snake_case, 2*3 *it*",
+        {"indented items",
+         "  - deep\n - shallow",
+         {{K::item, "    " + bullet + "deep"}, {K::item, bullet + "shallow"}}},
+        {"inline marks",
+         "See [the page](https://x.example.org/a) for `code` and **bold** in snake_case, 2*3 *it*",
          {{K::text, "See the page for code and bold in snake_case, 2*3 it"}}},
         {"bracket without link", "[not a link] a](b", {{K::text, "[not a link] a](b"}}},
         {"hash line alone ends a skip", "## Download\nx\n##\nback", {{K::text, "back"}}},
@@ -88,7 +102,9 @@ TEST(ReleaseNotes, markdown_body_as_display_items)
         {"checksums and bug reports left out",
          "# SHA256SUMS\n- check SHA256SUMS\n\n**Reporting a bug**: here\n\nkept",
          {{K::heading, "SHA256SUMS"}, {K::text, "kept"}}},
-        {"no leading or double blanks", "\n\n\n- a\n\n\n\n- b\n\n", {{K::item, bullet + "a"}, {K::blank, ""}, {K::item, bullet + "b"}}},
+        {"no leading or double blanks",
+         "\n\n\n- a\n\n\n\n- b\n\n",
+         {{K::item, bullet + "a"}, {K::blank, ""}, {K::item, bullet + "b"}}},
         {"heading without space is text", "#tag", {{K::text, "tag"}}},
         {"empty", "", {}},
     };

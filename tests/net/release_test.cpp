@@ -11,7 +11,7 @@ TEST(ReleaseFiles, launcher_file_for_each_platform)
     Release release;
     release.assets = {
         {"FL3-Vidarod-Setup-2.4.1.exe", "https://h.example.org/old.exe", 1},
-        {"Ironmark-Launcher-Setup-2.4.1.exe", "", 2},           // no address: passed over
+        {"Ironmark-Launcher-Setup-2.4.1.exe", "", 2}, // no address: passed over
         {"Ironmark-Launcher-Setup-2.4.1.exe", "https://h.example.org/new.exe", 3},
         {"Ironmark-Launcher-mac.dmg", "https://h.example.org/mac", 4}, // stem and suffix overlap
         {"FL3-Vidarod-2.4.1-win64.zip", "https://h.example.org/zip", 5},

@@ -73,8 +73,7 @@ TEST(Signature, keys_are_tried_in_order_and_bad_ones_passed_over)
     EXPECT_EQ(check_signature(text, by_ours, {key.substr(1), key + "0", key.substr(0, 63) + "g", key}), key)
         << "malformed keys are passed over";
     EXPECT_EQ(check_signature(text, by_ours, {upper(key)}), upper(key)) << "the key as passed in";
-    EXPECT_EQ(check_signature(text, by_other + "\n" + by_ours + "\n", {key}), key)
-        << "the second line by a listed key";
+    EXPECT_EQ(check_signature(text, by_other + "\n" + by_ours + "\n", {key}), key) << "the second line by a listed key";
     EXPECT_EQ(check_signature(text, by_other + "\n" + by_ours + "\n", {key, other.public_hex()}), other.public_hex())
         << "the earlier line decides";
 }

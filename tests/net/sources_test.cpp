@@ -30,7 +30,9 @@ TEST(Sources, reading_a_sources_text)
         std::string error; // empty: reads
     };
     const Row rows[] = {
-        {"good", sources_text(one, "[\"" + key_a + "\"]", ", \"unsigned_sums\": [\"https://api.example.com/repos/o/\"]"), false, ""},
+        {"good",
+         sources_text(one, "[\"" + key_a + "\"]", ", \"unsigned_sums\": [\"https://api.example.com/repos/o/\"]"), false,
+         ""},
         {"no keys", sources_text(one, "[]"), false, ""},
         {"format 1.0", "{\"sources\": 1.0, \"catalog\": " + one + ", \"keys\": []}", false, ""},
         {"format 1.5", "{\"sources\": 1.5, \"catalog\": " + one + ", \"keys\": []}", false, ""},
@@ -59,7 +61,8 @@ TEST(Sources, reading_a_sources_text)
         {"file climbing", sources_text("[\"file:///tmp/../etc/games.json\"]", "[]"), true,
          "catalog: file:///tmp/../etc/games.json is not one"},
         {"keys missing", "{\"sources\": 1, \"catalog\": " + one + "}", false, "no keys"},
-        {"bad key", sources_text(one, "[\"" + key_a.substr(1) + "\"]"), false, "keys: " + key_a.substr(1) + " is not one"},
+        {"bad key", sources_text(one, "[\"" + key_a.substr(1) + "\"]"), false,
+         "keys: " + key_a.substr(1) + " is not one"},
         {"same key in two cases", sources_text(one, "[\"" + key_a + "\", \"" + std::string(64, 'A') + "\"]"), false,
          "keys: " + key_a + " twice"},
         {"nine keys", sources_text(one, "[1,2,3,4,5,6,7,8,9]"), false, "keys lists more than 8"},

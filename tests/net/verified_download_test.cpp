@@ -21,10 +21,7 @@ namespace {
 const std::string file_name = "Ferro3-v2.1.0-win64.zip";
 const std::string file_bytes(70000, 'z');
 
-std::string digest_of(const std::string& bytes)
-{
-    return sha256_hex(bytes.data(), bytes.size());
-}
+std::string digest_of(const std::string& bytes) { return sha256_hex(bytes.data(), bytes.size()); }
 
 // One release home on its own server: the release file, its SHA256SUMS and the signature.
 struct Home {
@@ -78,7 +75,8 @@ protected:
     }
 
     // The release as gathered across the homes, home 0 first.
-    VerifiedDownload run(std::vector<bool> unsigned_ok = {}, bool from_first = true, const DownloadProgress& progress = {})
+    VerifiedDownload run(std::vector<bool> unsigned_ok = {}, bool from_first = true,
+                         const DownloadProgress& progress = {})
     {
         Release release;
         release.tag = "v2.1.0";
@@ -94,7 +92,8 @@ protected:
             }
         }
         testing::internal::CaptureStdout();
-        VerifiedDownload result = download_verified(release, {file_name, "", 0}, dest, progress, false, "games download");
+        VerifiedDownload result =
+            download_verified(release, {file_name, "", 0}, dest, progress, false, "games download");
         log = testing::internal::GetCapturedStdout();
         return result;
     }
@@ -136,44 +135,60 @@ TEST_F(VerifiedDownloadTest, what_a_single_home_can_get_wrong)
     const Row rows[] = {
         {"digest mismatch", [&](Home& h) { h.publish(file_bytes, &trusted, other_digest); }, false,
          VerifiedDownload::mismatch, "", true},
-        {"cut off mid-transfer", [&](Home& h) {
+        {"cut off mid-transfer",
+         [&](Home& h) {
              fl3test::HttpReply cut;
              cut.body = file_bytes;
              cut.cut_at = 1000;
              h.publish(file_bytes, &trusted);
              h.server.serve("/" + file_name, cut);
-         }, false, VerifiedDownload::stopped, "transfer closed with 65000 bytes remaining to read", true},
-        {"shorter than listed", [&](Home& h) {
+         },
+         false, VerifiedDownload::stopped, "transfer closed with 65000 bytes remaining to read", true},
+        {"shorter than listed",
+         [&](Home& h) {
              h.publish(file_bytes, &trusted);
              h.server.serve_text("/" + file_name, file_bytes.substr(0, 5000));
-         }, false, VerifiedDownload::mismatch, "", true},
+         },
+         false, VerifiedDownload::mismatch, "", true},
         {"unsigned sums", [&](Home& h) { h.publish(file_bytes, nullptr); }, false, VerifiedDownload::sums_not_trusted,
          "its SHA256SUMS is not signed", false},
         {"signed by an unknown key", [&](Home& h) { h.publish(file_bytes, &stranger); }, false,
          VerifiedDownload::sums_not_trusted, "its SHA256SUMS.sig does not check against the launcher's keys", false},
-        {"signature of other bytes", [&](Home& h) {
+        {"signature of other bytes",
+         [&](Home& h) {
              h.publish(file_bytes, nullptr);
              h.signature(trusted.sign("something else"));
-         }, false, VerifiedDownload::sums_not_trusted, "its SHA256SUMS.sig does not check against the launcher's keys", false},
-        {"signature file missing on the server", [&](Home& h) {
+         },
+         false, VerifiedDownload::sums_not_trusted, "its SHA256SUMS.sig does not check against the launcher's keys",
+         false},
+        {"signature file missing on the server",
+         [&](Home& h) {
              h.publish(file_bytes, nullptr);
              h.assets.push_back({"SHA256SUMS.sig", h.server.url("/gone.sig"), 129});
-         }, false, VerifiedDownload::sums_not_trusted, "its SHA256SUMS.sig does not check against the launcher's keys", false},
-        {"sums do not name the file", [&](Home& h) {
+         },
+         false, VerifiedDownload::sums_not_trusted, "its SHA256SUMS.sig does not check against the launcher's keys",
+         false},
+        {"sums do not name the file",
+         [&](Home& h) {
              h.file(file_bytes);
              std::string list = digest_of(file_bytes) + "  dir/" + file_name + "\n";
              h.sums(list);
              h.signature(trusted.sign(list));
-         }, false, VerifiedDownload::no_sums_line, "", false},
+         },
+         false, VerifiedDownload::no_sums_line, "", false},
         {"no SHA256SUMS listed", [&](Home& h) { h.file(file_bytes); }, false, VerifiedDownload::no_sums, "", false},
-        {"SHA256SUMS not there", [&](Home& h) {
+        {"SHA256SUMS not there",
+         [&](Home& h) {
              h.file(file_bytes);
              h.assets.push_back({"SHA256SUMS", h.server.url("/none"), 10});
-         }, false, VerifiedDownload::sums_not_fetched, "The requested URL returned error: 404", false},
-        {"file not there", [&](Home& h) {
+         },
+         false, VerifiedDownload::sums_not_fetched, "The requested URL returned error: 404", false},
+        {"file not there",
+         [&](Home& h) {
              h.publish(file_bytes, &trusted);
              h.assets[0].url = h.server.url("/none.zip");
-         }, false, VerifiedDownload::stopped, "The requested URL returned error: 404", true},
+         },
+         false, VerifiedDownload::stopped, "The requested URL returned error: 404", true},
     };
     for (const Row& row : rows) {
         homes.clear();
@@ -283,7 +298,8 @@ TEST_F(VerifiedDownloadTest, falls_back_to_the_next_home)
     EXPECT_FALSE(result.from_first_home);
     EXPECT_EQ(log, "fl3: launcher: games download: " + file_name + " from " + broken.host() +
                        ": the download stopped: The requested URL returned error: 404; trying the next home\n"
-                       "fl3: launcher: games download: " + file_name + " downloaded from " + mirror.host() + "\n");
+                       "fl3: launcher: games download: " +
+                       file_name + " downloaded from " + mirror.host() + "\n");
 
     // A wrong file from the first home is removed and never reused by the next.
     homes.clear();

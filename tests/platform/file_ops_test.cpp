@@ -88,8 +88,7 @@ TEST(FileOps, atomic_write_keeps_the_old_content_when_any_step_fails)
     std::string error;
     ASSERT_TRUE(fileops::write_file_atomic(path, "new\n", error)) << error;
     EXPECT_EQ(fl3test::read_file(path), "new\n");
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write)
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << "a rewritten file keeps its permissions";
 }
 

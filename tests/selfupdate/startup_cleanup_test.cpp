@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include "selfupdate/launcher_folder.h"
-#include "support/scoped_env.h"
 #include "selfupdate/startup_cleanup.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -37,7 +37,8 @@ TEST(OldDownloads, files_older_than_an_hour_go_and_an_emptied_folder_goes_with_t
     const fs::path folder = dir / "FL3-Vidarod-update";
     write_aged(folder / "old.zip", 61min);
     write_aged(folder / "new.zip", 59min);
-    EXPECT_EQ(captured_clean(folder.string()), "fl3: launcher: the old download " + (folder / "old.zip").string() + " removed\n");
+    EXPECT_EQ(captured_clean(folder.string()),
+              "fl3: launcher: the old download " + (folder / "old.zip").string() + " removed\n");
     EXPECT_FALSE(fs::exists(folder / "old.zip"));
     EXPECT_TRUE(fs::exists(folder / "new.zip"));
 
@@ -122,8 +123,8 @@ TEST(ReplacedFiles, a_file_that_cannot_be_removed_stays_listed)
     fl3test::write_file(launcher / "b.dll.update-old", "old");
     fl3test::write_file(launcher / ".launcher-update-old.txt", "held/a.dll.update-old\nb.dll.update-old\n");
     fs::permissions(launcher / "held", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(fl3test::as_unprivileged(dir.path(),
-                                       [&] { return std::to_string(sdlfe::own::remove_replaced_files(launcher.string())); }),
+    EXPECT_EQ(fl3test::as_unprivileged(
+                  dir.path(), [&] { return std::to_string(sdlfe::own::remove_replaced_files(launcher.string())); }),
               "1");
     fs::permissions(launcher / "held", fs::perms::owner_all);
     EXPECT_EQ(fl3test::read_file(launcher / ".launcher-update-old.txt"), "held/a.dll.update-old\n");

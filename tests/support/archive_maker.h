@@ -20,10 +20,7 @@ inline ArchiveEntry file_entry(std::string name, std::string data, unsigned mode
 {
     return {std::move(name), std::move(data), ArchiveEntry::Kind::file, mode};
 }
-inline ArchiveEntry folder_entry(std::string name)
-{
-    return {std::move(name), "", ArchiveEntry::Kind::folder, 0755};
-}
+inline ArchiveEntry folder_entry(std::string name) { return {std::move(name), "", ArchiveEntry::Kind::folder, 0755}; }
 inline ArchiveEntry link_entry(std::string name, std::string target)
 {
     return {std::move(name), std::move(target), ArchiveEntry::Kind::symlink, 0777};

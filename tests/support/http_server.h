@@ -39,7 +39,7 @@ struct HttpReply {
 
 struct HttpRequest {
     std::string method;
-    std::string target; // the path with its query
+    std::string target;                         // the path with its query
     std::map<std::string, std::string> headers; // names lower-cased
     std::string header(const std::string& lower_name) const;
 };

@@ -13,7 +13,7 @@ struct Run {
     std::vector<std::string> args;          // after the program's own name
     std::map<std::string, std::string> env; // the child's whole environment
     std::string working_dir;                // empty: the test's own
-    bool terminal = false; // standard output and error on one pseudo-terminal; `out` then holds both
+    bool terminal = false;                  // standard output and error on one pseudo-terminal; `out` then holds both
     int timeout_ms = 30000;
 };
 

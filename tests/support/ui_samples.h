@@ -13,7 +13,7 @@ struct SDL_Renderer;
 namespace fl3test {
 
 struct SampleModel {
-    std::string name;  // a file-name-safe label, such as "main" or "confirm-place"
+    std::string name; // a file-name-safe label, such as "main" or "confirm-place"
     sdlfe::UiModel model;
     int highlight = -1;
 };

@@ -36,8 +36,7 @@ void set_format(struct archive* out, ArchiveFormat format)
 
 } // namespace
 
-void make_archive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries,
-                  ArchiveFormat format)
+void make_archive(const std::filesystem::path& path, const std::vector<ArchiveEntry>& entries, ArchiveFormat format)
 {
     struct archive* out = archive_write_new();
     set_format(out, format);

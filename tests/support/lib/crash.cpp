@@ -18,8 +18,7 @@ ChildEnd run_stopped_at(int k, const std::function<bool()>& work)
     if (child < 0)
         return ChildEnd::failed;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
+    while (waitpid(child, &status, 0) < 0) {}
     if (!WIFEXITED(status))
         return ChildEnd::failed;
     if (WEXITSTATUS(status) == qxkit::fileops::stopped_exit_code)

@@ -76,15 +76,9 @@ std::string FakeGame::script_path() const
     return program + ".script";
 }
 
-std::string FakeGame::log_path() const
-{
-    return script_path() + ".log";
-}
+std::string FakeGame::log_path() const { return script_path() + ".log"; }
 
-void FakeGame::script(const std::string& text) const
-{
-    write_file(script_path(), text);
-}
+void FakeGame::script(const std::string& text) const { write_file(script_path(), text); }
 
 void FakeGame::stamp(const std::string& version) const
 {
@@ -108,10 +102,7 @@ void FakeGame::stamp(const std::string& version) const
         ADD_FAILURE() << "cannot write the stamp into " << program;
 }
 
-std::string FakeGame::kept_version() const
-{
-    return read_file(script_path() + ".version");
-}
+std::string FakeGame::kept_version() const { return read_file(script_path() + ".version"); }
 
 std::vector<FakeRun> FakeGame::runs() const
 {

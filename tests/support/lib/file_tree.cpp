@@ -18,9 +18,6 @@ std::set<std::string> tree_of(const fs::path& folder)
     return found;
 }
 
-FileOpsHookReset::~FileOpsHookReset()
-{
-    qxkit::fileops::set_hook({});
-}
+FileOpsHookReset::~FileOpsHookReset() { qxkit::fileops::set_hook({}); }
 
 } // namespace fl3test

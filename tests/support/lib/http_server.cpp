@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -39,12 +39,18 @@ std::string trim(const std::string& text)
 const char* reason_of(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 206: return "Partial Content";
-    case 404: return "Not Found";
-    case 416: return "Range Not Satisfiable";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 404:
+        return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -153,10 +159,7 @@ HttpServer::HttpServer()
     acceptor = std::thread([this] { accept_loop(); });
 }
 
-HttpServer::~HttpServer()
-{
-    stop();
-}
+HttpServer::~HttpServer() { stop(); }
 
 void HttpServer::stop()
 {
@@ -185,10 +188,7 @@ std::string HttpServer::url(const std::string& target) const
     return "http://127.0.0.1:" + std::to_string(listen_port) + target;
 }
 
-void HttpServer::serve(const std::string& target, HttpReply reply)
-{
-    serve_in_turn(target, {std::move(reply)});
-}
+void HttpServer::serve(const std::string& target, HttpReply reply) { serve_in_turn(target, {std::move(reply)}); }
 
 void HttpServer::serve_in_turn(const std::string& target, std::vector<HttpReply> list)
 {
@@ -307,7 +307,11 @@ void HttpServer::answer(int connection)
     }
     struct CloseFile {
         int fd;
-        ~CloseFile() { if (fd >= 0) close(fd); }
+        ~CloseFile()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
     } close_file{file};
 
     int status = reply.status;

@@ -26,10 +26,7 @@ LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(prog
     };
 }
 
-fs::path LauncherSandbox::temp_root() const
-{
-    return temp() / ("fl3-" + std::to_string(getuid()));
-}
+fs::path LauncherSandbox::temp_root() const { return temp() / ("fl3-" + std::to_string(getuid())); }
 
 fs::path LauncherSandbox::preference_folder(const std::string& game_name) const
 {

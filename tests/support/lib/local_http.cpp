@@ -6,9 +6,6 @@ namespace fl3test {
 
 LocalHttp::LocalHttp() : variable("FL3_DOWNLOAD_LOCAL_HTTP", "1") {}
 
-LocalHttp::~LocalHttp()
-{
-    sdlfe::set_closing(false);
-}
+LocalHttp::~LocalHttp() { sdlfe::set_closing(false); }
 
 } // namespace fl3test

@@ -25,8 +25,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 }
 
 // Reads every open descriptor until each is closed (or, for a terminal, its other side is gone).
-void read_until_closed(int out_fd, int err_fd, std::string& out, std::string& err, pid_t child,
-                       const Run& run, Ran& ran)
+void read_until_closed(int out_fd, int err_fd, std::string& out, std::string& err, pid_t child, const Run& run,
+                       Ran& ran)
 {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(run.timeout_ms);
@@ -34,7 +34,8 @@ void read_until_closed(int out_fd, int err_fd, std::string& out, std::string& er
     std::string* sinks[2] = {&out, &err};
     char buffer[65536];
     while (fds[0] >= 0 || fds[1] >= 0) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count());
+        int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count());
         if (left <= 0) {
             ran.timed_out = true;
             kill(child, SIGKILL);
@@ -86,7 +87,7 @@ Ran run_program(const Run& run)
     int err_pipe[2] = {-1, -1};
     int master = -1, slave = -1;
     if (run.terminal) {
-        termios raw {};
+        termios raw{};
         cfmakeraw(&raw);
         if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0)
             return ran;
@@ -124,8 +125,7 @@ Ran run_program(const Run& run)
         read_until_closed(out_pipe[0], err_pipe[0], ran.out, ran.err, child, run, ran);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(status))
         ran.exit_code = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))

@@ -6,15 +6,9 @@
 
 namespace fl3test {
 
-ScopedEnv::ScopedEnv(std::string variable, std::optional<std::string> value) : name(std::move(variable))
-{
-    set(value);
-}
+ScopedEnv::ScopedEnv(std::string variable, std::optional<std::string> value) : name(std::move(variable)) { set(value); }
 
-ScopedEnv::~ScopedEnv()
-{
-    (void)qxkit::env::unset(name);
-}
+ScopedEnv::~ScopedEnv() { (void)qxkit::env::unset(name); }
 
 void ScopedEnv::set(const std::optional<std::string>& value)
 {

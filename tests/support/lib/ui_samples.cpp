@@ -70,33 +70,79 @@ std::vector<Card> cards()
 {
     const std::string built = "BUILT ON FERROLANCE 3";
     return {
-        {"badge_fl3.png", "FERROLANCE 3", "BUILT ON FERROLANCE 3",
-         {{"Ready, official", "amber", 0}, {"data 1.0 with 1.2 files, program v2.4.0", "dim", 0},
+        {"badge_fl3.png",
+         "FERROLANCE 3",
+         "BUILT ON FERROLANCE 3",
+         {{"Ready, official", "amber", 0},
+          {"data 1.0 with 1.2 files, program v2.4.0", "dim", 0},
           {"C:\\Games\\Ironmark\\Ferrolance 3", "dim", 0}},
-         "PLAY", true, true, false, true},
-        {"badge_jf.png", "JACKAL'S FEN", "",
+         "PLAY",
+         true,
+         true,
+         false,
+         true},
+        {"badge_jf.png",
+         "JACKAL'S FEN",
+         "",
          {{std::string("Ready, official") + dot + "data 1.0, program jf-v2.0.1", "amber", 0},
-          {"D:\\Ironmark\\Jackal's Fen", "dim", 0}, {"Update 2.1.0 is ready", "dim", 0}},
-         "PLAY", true, true, true, true},
-        {"badge_fl1.png", "FERROLANCE 1 REMAKE", "",
+          {"D:\\Ironmark\\Jackal's Fen", "dim", 0},
+          {"Update 2.1.0 is ready", "dim", 0}},
+         "PLAY",
+         true,
+         true,
+         true,
+         true},
+        {"badge_fl1.png",
+         "FERROLANCE 1 REMAKE",
+         "",
          {{std::string("Remake 1.2.3") + dot + "1989 game not found yet", "amber", 0},
           {"Needs Jackal's Fen", "dim", 0},
           {"The 1989 original, rebuilt on the Ferrolance 3 engine.", "soft", 0}},
-         "GET JACKAL'S FEN", true, true, false, true},
-        {"badge_fl1o.png", "FERROLANCE 1 ORIGINAL", "IRONMARK VIDAROD: RE-RELEASED",
-         {{"Not installed", "amber", 0}, {"DOWNLOAD gets 1.5.2 (412 MB)", "dim", 0},
+         "GET JACKAL'S FEN",
+         true,
+         true,
+         false,
+         true},
+        {"badge_fl1o.png",
+         "FERROLANCE 1 ORIGINAL",
+         "IRONMARK VIDAROD: RE-RELEASED",
+         {{"Not installed", "amber", 0},
+          {"DOWNLOAD gets 1.5.2 (412 MB)", "dim", 0},
           {"The 1989 game as it was, made to run on today's computers.", "soft", 0}},
-         "DOWNLOAD", true, true, false, true},
-        {"badge_kindling.png", "THE EMBER WARDEN'S KINDLING", "",
+         "DOWNLOAD",
+         true,
+         true,
+         false,
+         true},
+        {"badge_kindling.png",
+         "THE EMBER WARDEN'S KINDLING",
+         "",
          {{std::string("Ready") + dot + "1.0.4", "amber", 0}, {"E:\\Games\\Kindling", "dim", 0}},
-         "PLAY", true, true, false, true},
-        {"badge_kindling.png", "KINDLING REMAKE", "",
+         "PLAY",
+         true,
+         true,
+         false,
+         true},
+        {"badge_kindling.png",
+         "KINDLING REMAKE",
+         "",
          {{"Coming soon", "soft", 0}, {"A new telling of the ember war.", "soft", 0}},
-         "COMING SOON", false, false, false, false},
-        {"badge_harrowing.png", "THE EMBER WARDENS' HARROWING", "",
-         {{"Not installed", "amber", 0}, {"Can't reach the server:", "dim", 0},
+         "COMING SOON",
+         false,
+         false,
+         false,
+         false},
+        {"badge_harrowing.png",
+         "THE EMBER WARDENS' HARROWING",
+         "",
+         {{"Not installed", "amber", 0},
+          {"Can't reach the server:", "dim", 0},
           {"the gear can install from a file", "dim", 0}},
-         "DOWNLOAD", false, true, false, true},
+         "DOWNLOAD",
+         false,
+         true,
+         false,
+         true},
     };
 }
 
@@ -120,7 +166,8 @@ UiModel sample_main(int count)
 {
     UiModel m = frame("main");
     m.package = "Ironmark launcher 2.4.1";
-    m.status = "Jackal's Fen 2.1.0 is ready to install. Ferrolance 1 Original could not be checked: the server did not answer.";
+    m.status = "Jackal's Fen 2.1.0 is ready to install. Ferrolance 1 Original could not be checked: the server did not "
+               "answer.";
     m.status_kind = "good";
     const std::vector<Card> all = cards();
     for (int i = 0; i < count; ++i) {
@@ -179,7 +226,8 @@ std::vector<SampleModel> sample_models()
     {
         UiModel m = frame("main");
         m.package = "Ironmark launcher 2.4.1";
-        m.empty = "The launcher is offline and no game is installed yet. Check your connection, then CHECK FOR UPDATES.";
+        m.empty =
+            "The launcher is offline and no game is installed yet. Check your connection, then CHECK FOR UPDATES.";
         m.status = "Could not reach the release homes.";
         add_button(m, "row", "CHECK FOR UPDATES", "", "flat updates", true);
         add_button(m, "row", "QUIT", "", "flat", true);
@@ -199,15 +247,18 @@ std::vector<SampleModel> sample_models()
 
     {
         UiModel m = frame("notes", "FERROLANCE 3");
-        m.notes = {"Your music folder is C:\\Games\\Ironmark\\Ferrolance 3\\music: put the soundtrack's files there to hear it in the game.",
-                   "The movies were not converted yet; the game converts them the first time it starts, which takes a few minutes.",
+        m.notes = {"Your music folder is C:\\Games\\Ironmark\\Ferrolance 3\\music: put the soundtrack's files there to "
+                   "hear it in the game.",
+                   "The movies were not converted yet; the game converts them the first time it starts, which takes a "
+                   "few minutes.",
                    "This copy lacks its full-quality sounds."};
         m.notes_size = 14;
         m.notes_width = 600;
         m.notes_gap = 14;
         m.notes_line = 16;
         m.status = "The movies are converted when the game starts for the first time.";
-        add_button(m, "disc", "ADD FROM MY DISC", "A disc in a drive, its image, a download (.zip) or any file of it", "plate", true);
+        add_button(m, "disc", "ADD FROM MY DISC", "A disc in a drive, its image, a download (.zip) or any file of it",
+                   "plate", true);
         add_button(m, "foot", "OK", "", "plate", true);
         out.push_back({"notes", m, 1});
     }
@@ -268,7 +319,8 @@ std::vector<SampleModel> sample_models()
                    {"Its game files: C:\\Users\\pilot\\AppData\\Roaming\\Ironmark\\Jackal's Fen\\install", "dim", 0},
                    {"Your pilots, saves, settings and mods stay.", "dim", 0}};
         add_button(m, "plates", "UNINSTALL", "Your game files stay", "plate", true);
-        add_button(m, "plates", "UNINSTALL AND REMOVE GAME FILES", "Your pilots, saves, settings and mods still stay", "plate", true);
+        add_button(m, "plates", "UNINSTALL AND REMOVE GAME FILES", "Your pilots, saves, settings and mods still stay",
+                   "plate", true);
         add_button(m, "foot", "KEEP IT", "", "plate", true);
         out.push_back({"game-uninstall", m, 0});
     }
@@ -277,7 +329,8 @@ std::vector<SampleModel> sample_models()
         UiModel m = frame("confirm", "FERROLANCE 3: JACKAL'S FEN");
         m.variant = "place";
         m.title = "DOWNLOAD JACKAL'S FEN 2.1.0?";
-        m.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods stay in your user folder.";
+        m.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods stay in your "
+                  "user folder.";
         m.path = "C:\\Users\\pilot\\AppData\\Local\\Ironmark\\games\\jf";
         m.status = "";
         add_button(m, "go", "CHANGE FOLDER", "", "plate", true);
@@ -290,7 +343,8 @@ std::vector<SampleModel> sample_models()
         UiModel m = frame("confirm", "FERROLANCE 3");
         m.variant = "found";
         m.title = "USE THESE GAME FILES?";
-        m.words = "Found Ferrolance 3 1.2 at D:\\Games\\Ferrolance. We copy what the game needs; the copy you have is left untouched.";
+        m.words = "Found Ferrolance 3 1.2 at D:\\Games\\Ferrolance. We copy what the game needs; the copy you have is "
+                  "left untouched.";
         m.path = "Into C:\\Users\\pilot\\AppData\\Roaming\\Ironmark\\Ferrolance 3\\install";
         add_button(m, "found", "D:\\Games\\Ferrolance", "Click to pick other files", "plate", true);
         add_button(m, "go", "CHANGE FOLDER", "", "plate", true);
@@ -302,7 +356,8 @@ std::vector<SampleModel> sample_models()
     {
         UiModel m = frame("confirm");
         m.variant = "ask long";
-        m.words = "Vulkan graphics are missing on this computer: the game needs a Vulkan driver for your graphics card. Install the newest driver from your graphics card's maker, then press TRY AGAIN.";
+        m.words = "Vulkan graphics are missing on this computer: the game needs a Vulkan driver for your graphics "
+                  "card. Install the newest driver from your graphics card's maker, then press TRY AGAIN.";
         add_button(m, "go", "TRY AGAIN", "", "plate", true);
         add_button(m, "go", "BACK", "", "plate", true);
         out.push_back({"confirm-ask", m, 0});
@@ -310,15 +365,20 @@ std::vector<SampleModel> sample_models()
 
     {
         UiModel m = frame("find", "FERROLANCE 3");
-        m.words = "Ferrolance 3 needs your own copy of the game. Show us your disc, a disc image or download (.iso, .cue, .zip), or a folder where it's installed. We copy what the game needs\xE2\x80\xA6";
-        m.status = "The download stopped: the server answered 404 for ferro3-original.zip. Check your connection, then\xE2\x80\xA6";
+        m.words = "Ferrolance 3 needs your own copy of the game. Show us your disc, a disc image or download (.iso, "
+                  ".cue, .zip), or a folder where it's installed. We copy what the game needs\xE2\x80\xA6";
+        m.status = "The download stopped: the server answered 404 for ferro3-original.zip. Check your connection, "
+                   "then\xE2\x80\xA6";
         m.status_kind = "bad";
-        add_button(m, "find", "RETRY THE DOWNLOAD", std::string("The original game files") + dot + "612 MB", "plate", true);
-        add_button(m, "find", "FIND THE GAME", "A disc image, a download (.zip .iso), or Ferro3.exe in an installed copy", "plate", true);
+        add_button(m, "find", "RETRY THE DOWNLOAD", std::string("The original game files") + dot + "612 MB", "plate",
+                   true);
+        add_button(m, "find", "FIND THE GAME",
+                   "A disc image, a download (.zip .iso), or Ferro3.exe in an installed copy", "plate", true);
         add_button(m, "pick", "PICK A FILE", "", "plate", true);
         add_button(m, "pick", "PICK A FOLDER", "", "plate", true);
         add_button(m, "pick", "MY DATA FOLDER", "", "plate", true);
-        add_button(m, "disc", "ADD FROM MY DISC", "A disc in a drive, its image, a download (.zip) or any file of it", "plate", true);
+        add_button(m, "disc", "ADD FROM MY DISC", "A disc in a drive, its image, a download (.zip) or any file of it",
+                   "plate", true);
         add_button(m, "foot", "BACK", "", "plate", true);
         out.push_back({"find", m, 0});
     }
@@ -330,7 +390,8 @@ std::vector<SampleModel> sample_models()
         m.variant = "two";
         m.status = "Moved. The old copy is still there.";
         m.status_kind = "good";
-        add_button(m, "plates", "MOVE IT TO ANOTHER FOLDER", "Copied, checked, then switched. The old copy goes only if you say so", "plate", true);
+        add_button(m, "plates", "MOVE IT TO ANOTHER FOLDER",
+                   "Copied, checked, then switched. The old copy goes only if you say so", "plate", true);
         add_button(m, "plates", "MOVE IT BACK TO THE USUAL FOLDER", "", "plate", true);
         add_button(m, "foot", "BACK", "", "plate", true);
         out.push_back({"data", m, 0});
@@ -356,8 +417,10 @@ std::vector<SampleModel> sample_models()
         UiModel m = frame("copies", "FERROLANCE 3");
         m.title = "FERROLANCE 3 ON THIS COMPUTER";
         m.words = "Pick the copy to use: it is copied into the game's folder, with its music and movies.";
-        add_button(m, "copies", "C:\\Games\\Ferrolance 3", std::string("IN USE") + dot + "Ferrolance 3 1.2" + dot + "nothing missing", "plate", false);
-        add_button(m, "copies", "D:\\Old\\FL3", std::string("Ferrolance 3 1.0") + dot + "missing: music, movies", "plate", true);
+        add_button(m, "copies", "C:\\Games\\Ferrolance 3",
+                   std::string("IN USE") + dot + "Ferrolance 3 1.2" + dot + "nothing missing", "plate", false);
+        add_button(m, "copies", "D:\\Old\\FL3", std::string("Ferrolance 3 1.0") + dot + "missing: music, movies",
+                   "plate", true);
         add_button(m, "pick", "PICK A FILE", "An image, a .zip, or Ferro3.exe", "plate", true);
         add_button(m, "pick", "PICK A FOLDER", "An installed copy's, or the disc's", "plate", true);
         add_button(m, "foot", "BACK", "", "plate", true);

@@ -31,7 +31,7 @@ VirtualDisplay::VirtualDisplay()
     close(ends[1]);
     // The server writes its display number once it accepts clients.
     std::string number;
-    pollfd wait_for {ends[0], POLLIN, 0};
+    pollfd wait_for{ends[0], POLLIN, 0};
     char c;
     while (poll(&wait_for, 1, 10000) > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
         number += c;

@@ -94,11 +94,21 @@ std::string escaped(const std::string& text)
     std::string out;
     for (char byte : text) {
         switch (byte) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += byte; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += byte;
+            break;
         }
     }
     return out;
@@ -187,7 +197,7 @@ void set_version(const std::string& version)
 
 long long now_ms()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -199,12 +209,12 @@ bool take_input(int timeout_ms)
 {
     if (!state.input_open) {
         if (timeout_ms > 0) {
-            timespec pause {timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+            timespec pause{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
             nanosleep(&pause, nullptr);
         }
         return false;
     }
-    pollfd watch {0, POLLIN, 0};
+    pollfd watch{0, POLLIN, 0};
     int ready = poll(&watch, 1, timeout_ms);
     if (ready <= 0)
         return false;
@@ -248,8 +258,7 @@ void wait_for(long long ms)
 void finish(int code)
 {
     // Log whatever input already came before ending.
-    while (state.input_open && take_input(0)) {
-    }
+    while (state.input_open && take_input(0)) {}
     std::exit(code);
 }
 
@@ -275,7 +284,7 @@ void spawn_helper(const std::string& text)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    timespec pause {static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+    timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
     nanosleep(&pause, nullptr);
     if (version != "-" && !version.empty())
         set_version(version);
@@ -350,8 +359,8 @@ Script read_script(const std::string& section)
             continue;
         if (action.verb == "on-cancel") {
             std::size_t inner = action.text.find(' ');
-            script.on_cancel.push_back({action.text.substr(0, inner),
-                                        inner == std::string::npos ? "" : action.text.substr(inner + 1)});
+            script.on_cancel.push_back(
+                {action.text.substr(0, inner), inner == std::string::npos ? "" : action.text.substr(inner + 1)});
         } else {
             script.actions.push_back(action);
         }
