@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/portable_mode.h"
 #include "common/code_pages.h"
 #include "common/config.h"
+#include "common/portable_mode.h"
 #include "datafolder/resolve.h"
 #include "kit/record_names.h"
 #include "platform/environment.h"

@@ -2,8 +2,8 @@
 
 #include "catalog/build_catalog.h"
 #include "catalog/run_games.h"
-#include "games/whole_file.h"
 #include "platform/environment.h"
+#include "platform/whole_file.h"
 
 namespace upgrades::update {
 

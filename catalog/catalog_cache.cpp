@@ -1,6 +1,6 @@
 #include "catalog/catalog_cache.h"
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 
 namespace sdlfe {
 

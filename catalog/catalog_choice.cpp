@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/hands_off.h"
 #include "catalog/catalog_art.h"
 #include "catalog/catalog_fetch.h"
 #include "catalog/catalog_files.h"
@@ -12,9 +11,10 @@
 #include "catalog/kept_entries.h"
 #include "catalog/key_list.h"
 #include "catalog/run_games.h"
-#include "games/whole_file.h"
+#include "common/hands_off.h"
 #include "net/trusted_sources.h"
 #include "platform/environment.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 namespace {

@@ -10,12 +10,12 @@
 #include "catalog/key_list.h"
 #include "catalog/run_games.h"
 #include "common/settings.h"
-#include "games/whole_file.h"
 #include "net/fetch.h"
 #include "net/signature.h"
 #include "net/trusted_sources.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 namespace {

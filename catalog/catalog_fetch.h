@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalog/catalog_cache.h"
-#include "catalog/catalog_types.h"
+#include "common/catalog_types.h"
 
 namespace upgrades::update {
 struct Sources;

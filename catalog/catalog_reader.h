@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalog/catalog_types.h"
 #include "catalog/field_reader.h"
+#include "common/catalog_types.h"
 
 namespace upgrades::json {
 struct Value;

@@ -9,8 +9,8 @@
 #include "catalog/fetched_catalog.h"
 #include "catalog/run_games.h"
 #include "catalog/sort_by_order.h"
-#include "games/whole_file.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "catalog/catalog_reader.h"
 #include "catalog/sort_by_order.h"
+#include "net/game_verdict.h"
 #include "net/versions.h"
 
 namespace upgrades::update {
@@ -213,10 +214,7 @@ const GameNames& game_names(Game i) { return checked_table(i).names[static_cast<
 
 bool is_game_tag(Game i, const std::string& tag)
 {
-    const std::string& prefix = checked_table(i).games[static_cast<std::size_t>(i)]->tag_prefix;
-    if (!prefix.empty() && !tag.starts_with(prefix))
-        return false;
-    return is_release_tag("v" + tag.substr(prefix.size()));
+    return carries_game_tag(*checked_table(i).games[static_cast<std::size_t>(i)], tag);
 }
 
 void forget_run_games_for_tests()

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_types.h"
+#include "common/catalog_types.h"
 
 namespace upgrades::update {
 

@@ -4,7 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/utf8.h"
-#include "datafolder/write_probe.h"
+#include "platform/write_probe.h"
 
 namespace fs = std::filesystem;
 

@@ -2,12 +2,12 @@
 
 #include <ctime>
 
-#include "app/portable_mode.h"
-#include "datafolder/write_probe.h"
-#include "games/whole_file.h"
+#include "common/portable_mode.h"
 #include "platform/file_ops.h"
 #include "platform/known_folders.h"
 #include "platform/read_file.h"
+#include "platform/whole_file.h"
+#include "platform/write_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -187,31 +187,3 @@ bool same_place(const fs::path& a, const fs::path& b)
 }
 
 } // namespace sdlfe
-
-namespace qxkit {
-
-bool can_make_or_write(const std::string& folder)
-{
-    if (folder.empty())
-        return false;
-    fs::path current(folder);
-    for (;;) {
-        std::error_code ec;
-        if (fs::exists(current, ec) && !ec)
-            return can_write_in(current);
-        fs::path parent = current.parent_path();
-        if (parent.empty() || parent == current)
-            return false;
-        current = parent;
-    }
-}
-
-bool can_write_in(const fs::path& folder)
-{
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return false;
-    return probe_write(folder.string(), ".qxkit-write-probe", std::string_view());
-}
-
-} // namespace qxkit

@@ -47,13 +47,3 @@ bool same_place(const std::filesystem::path& a, const std::filesystem::path& b);
 std::string trim_blanks(const std::string& text);
 
 } // namespace sdlfe
-
-namespace qxkit {
-
-// Whether this user could make the folder or write into it, judged in its nearest existing folder.
-bool can_make_or_write(const std::string& folder);
-
-// Whether a new file can be made in the folder (links followed to what they name).
-bool can_write_in(const std::filesystem::path& folder);
-
-} // namespace qxkit

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "common/utf8.h"
 #include "datafolder/repoint.h"
-#include "games/whole_file.h"
 #include "kit/folder_copy.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -18,10 +18,10 @@
 #include "games/staging.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/folder_copy.h"
 #include "kit/relative_path.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

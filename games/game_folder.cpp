@@ -6,8 +6,8 @@
 #include "games/game_key.h"
 #include "games/program_file.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/file_list.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "datafolder/repoint.h"
 #include "games/folder_names.h"
@@ -12,11 +12,11 @@
 #include "games/game_key.h"
 #include "games/record_file.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/folder_copy.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/known_folders.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -19,11 +19,11 @@
 #include "games/swap.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/folder_copy.h"
 #include "net/sums.h"
 #include "net/versions.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -17,13 +17,13 @@
 #include "games/swap.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "net/download_texts.h"
 #include "net/release_homes.h"
 #include "net/verified_download.h"
 #include "net/versions.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -38,12 +38,6 @@ struct RemoveWhenEmpty {
     fs::path folder;
     ~RemoveWhenEmpty() { remove_folder_if_empty(folder); }
 };
-
-void drop_file(const std::string& file)
-{
-    std::string ignored;
-    (void)qxkit::fileops::remove(file, ignored);
-}
 
 void clear_staging(const fs::path& staging)
 {
@@ -124,17 +118,17 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
     fs::path staging = base / (own_folder ? names::part_folder : names::incoming_folder);
     fs::path target = own_folder ? base : base / game_key(game);
     if (!clear_marked_folder(staging, names::staging_marker, reason)) {
-        drop_file(zip);
+        remove_quietly(zip);
         return failed(done, reason);
     }
     if (progress)
         (void)progress(0.85, "Installing " + name + " " + version);
     if (!unpack_zip(zip, staging, {}, reason)) {
-        drop_file(zip);
+        remove_quietly(zip);
         clear_staging(staging);
         return failed(done, reason);
     }
-    drop_file(zip);
+    remove_quietly(zip);
 
     std::string program = program_path(text_of(staging), game);
     if (program.empty()) {
@@ -170,8 +164,9 @@ upgrades::update::GameCheck check_releases(upgrades::update::Game game, const st
     const upgrades::update::GameNames& texts = upgrades::update::game_names(game);
     std::string label = std::string("games: ") + texts.key;
     std::optional<std::string> api = qxkit::env::get(games_api_variable);
-    std::vector<upgrades::update::Home> homes = update_homes(api ? api->c_str() : nullptr, texts.repo,
-                                                             static_cast<int>(setting(setting_index::releases_count)));
+    std::vector<upgrades::update::Home> homes =
+        update_homes(api ? api->c_str() : nullptr, texts.repo, static_cast<int>(setting(setting_index::releases_count)),
+                     upgrades::update::homes());
     std::vector<upgrades::update::Answer> answers =
         ask_homes(homes, static_cast<int>(setting(setting_index::releases_seconds)), api.has_value(), label);
     return upgrades::update::judge_game(game, installed, answers, judged_platform);

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "catalog/game_releases.h"
 #include "catalog/run_games.h"
 #include "games/done.h"
-#include "net/game_verdict.h"
 #include "net/release.h"
 
 namespace sdlfe::games {

@@ -4,13 +4,13 @@
 #include <system_error>
 #include <vector>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/file_list.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

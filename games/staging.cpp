@@ -6,10 +6,10 @@
 #include "common/ascii.h"
 #include "common/utf8.h"
 #include "games/swap_names.h"
-#include "games/whole_file.h"
 #include "kit/archive_reader.h"
 #include "kit/record_names.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe::games {
 

@@ -5,8 +5,8 @@
 #include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include "games/folder_names.h"
 #include "games/staging.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "kit/file_list.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

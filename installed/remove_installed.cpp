@@ -17,8 +17,8 @@
 #include "games/swap_aside.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
-#include "games/whole_file.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

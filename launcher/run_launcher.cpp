@@ -8,9 +8,9 @@
 #include "catalog/catalog_choice.h"
 #include "common/settings.h"
 #include "common/version.h"
+#include "games/game_presence.h"
 #include "games/games_folder.h"
 #include "launcher/assets_folder.h"
-#include "launcher/game_presence.h"
 
 namespace sdlfe {
 

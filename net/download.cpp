@@ -13,8 +13,8 @@
 #include "net/curl_run.h"
 #include "net/download_plan.h"
 #include "net/net_log.h"
-#include "net/remove_quietly.h"
 #include "platform/file_ops.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 

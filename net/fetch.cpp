@@ -6,13 +6,12 @@
 #include <cstdio>
 
 #include "common/closing.h"
-#include "games/whole_file.h"
 #include "net/curl_program.h"
 #include "net/curl_request.h"
 #include "net/curl_run.h"
-#include "net/remove_quietly.h"
 #include "platform/environment.h"
 #include "platform/temp_root.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 

@@ -60,33 +60,28 @@ std::vector<std::string> asset_names(const CatalogGame& game, const std::string&
     return names;
 }
 
-const Asset* game_asset(Game game, const Release& release, Platform platform)
+bool carries_game_tag(const CatalogGame& game, const std::string& tag)
 {
-    const CatalogGame& entry = catalog_game(game); // ends the program for an index outside the table
-    for (const std::string& name : asset_names(entry, release.tag, platform))
+    if (!game.tag_prefix.empty() && !tag.starts_with(game.tag_prefix))
+        return false;
+    return is_release_tag("v" + tag.substr(game.tag_prefix.size()));
+}
+
+const Asset* game_asset(const CatalogGame& game, const Release& release, Platform platform)
+{
+    for (const std::string& name : asset_names(game, release.tag, platform))
         for (const Asset& asset : release.assets)
             if (asset.name == name && !asset.url.empty())
                 return &asset;
     return nullptr;
 }
 
-const Asset* GameCheck::asset() const
-{
-    for (int i = 0; i < fixed_game_count; ++i) {
-        Game game = as_game(i);
-        if (!is_game_tag(game, release.tag))
-            continue;
-        if (const Asset* found = game_asset(game, release, platform))
-            return found;
-    }
-    return nullptr;
-}
-
-GameCheck judge_game(Game game, const std::string& installed, const std::vector<Answer>& answers, Platform platform)
+GameCheck judge_game(const CatalogGame& game, const std::string& installed, const std::vector<Answer>& answers,
+                     Platform platform)
 {
     GameCheck check;
     check.platform = platform;
-    const std::string name = game_names(game).name; // ends the program for an index outside the table
+    const std::string& name = game.name;
     MergedReleases merged = merge_answers(answers);
     if (merged.lists_read == 0) {
         check.verdict = GameCheck::check_failed;
@@ -94,11 +89,11 @@ GameCheck judge_game(Game game, const std::string& installed, const std::vector<
         return check;
     }
 
-    check.notes = usable_releases(merged.releases, [game](const Release& r) { return is_game_tag(game, r.tag); });
-    auto has_file = [game, platform](const Release& r) { return game_asset(game, r, platform) != nullptr; };
+    check.notes = usable_releases(merged.releases, [&game](const Release& r) { return carries_game_tag(game, r.tag); });
+    auto has_file = [&game, platform](const Release& r) { return game_asset(game, r, platform) != nullptr; };
     const Release* best = nullptr;
     for (const Release& release : merged.releases) {
-        if (release.draft || release.prerelease || !is_game_tag(game, release.tag) || !has_file(release))
+        if (release.draft || release.prerelease || !carries_game_tag(game, release.tag) || !has_file(release))
             continue;
         if (best == nullptr || compare_tags(release.tag, best->tag) > 0)
             best = &release;

@@ -1,15 +1,14 @@
 // A game's release verdict: from the answers of its release homes, the newest release of this game
 // with a file for this computer, and whether it is newer than the installed copy. Also the names a
 // game's release file may have, the sources of its original files, and the size shown beside a
-// download. Pure apart from reading the run's game table.
+// download. Pure: the caller hands in the game's catalog entry.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_types.h"
-#include "catalog/run_games.h"
+#include "common/catalog_types.h"
 #include "net/release.h"
 #include "net/release_notes.h"
 
@@ -28,10 +27,6 @@ struct GameCheck {
     Platform platform = Platform::windows;
     std::string text;
     std::vector<ReleaseNote> notes; // whenever a list was read
-
-    // The checked release's file, found through the first fixed game whose tags it carries; null
-    // for a release of one of the catalog's further games.
-    const Asset* asset() const;
 };
 
 // The template with every "{version}" (the tag without `prefix`) and then every "{tag}" filled.
@@ -41,11 +36,15 @@ std::string expand_name(const std::string& name_template, const std::string& tag
 // `files`) and then the older one (from `assets`) when it differs.
 std::vector<std::string> asset_names(const CatalogGame& game, const std::string& tag, Platform platform);
 
+// Whether the tag is a release tag of the game: its tag prefix, then a release version.
+bool carries_game_tag(const CatalogGame& game, const std::string& tag);
+
 // The release's file for the game on the platform, or null.
-const Asset* game_asset(Game game, const Release& release, Platform platform);
+const Asset* game_asset(const CatalogGame& game, const Release& release, Platform platform);
 
 // `installed` is the installed copy's version or tag, empty when the game is not installed.
-GameCheck judge_game(Game game, const std::string& installed, const std::vector<Answer>& answers, Platform platform);
+GameCheck judge_game(const CatalogGame& game, const std::string& installed, const std::vector<Answer>& answers,
+                     Platform platform);
 
 // The game's original files, then the compact copies that suit the installed version.
 std::vector<CatalogGame::Original> original_sources(const CatalogGame& game, const std::string& version);

@@ -1,6 +1,5 @@
 #include "net/release_homes.h"
 
-#include "catalog/run_games.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "net/fetch.h"
@@ -20,10 +19,11 @@ std::string fill_repo(const std::string& repo, std::string address)
     return fill_first(std::move(address), {"repo", repo});
 }
 
-std::vector<Home> update_homes(const char* override_list, const std::string& repo, int count)
+std::vector<Home> update_homes(const char* override_list, const std::string& repo, int count,
+                               const std::vector<upgrades::update::CatalogHome>& homes)
 {
     if (override_list == nullptr)
-        return catalog_homes(upgrades::update::homes(), repo, count);
+        return catalog_homes(homes, repo, count);
     std::string text = override_list;
     std::size_t bar = text.find('|');
     if (bar == std::string::npos)
@@ -59,17 +59,17 @@ std::vector<Answer> ask_homes(const std::vector<Home>& homes, int seconds, bool 
     return answers;
 }
 
-upgrades::update::Verdict check_launcher_update(const std::string& current)
+upgrades::update::Verdict check_launcher_update(const std::string& current,
+                                                const std::vector<upgrades::update::CatalogHome>& homes)
 {
     const int count = static_cast<int>(setting(setting_index::update_check_count));
     const int seconds = static_cast<int>(setting(setting_index::update_check_seconds));
     std::vector<Answer> answers;
     if (std::optional<std::string> override_list = qxkit::env::get("FL3_UPDATE_API")) {
-        answers = ask_homes(update_homes(override_list->c_str(), "", count), seconds, true, "update check");
+        answers = ask_homes(update_homes(override_list->c_str(), "", count, homes), seconds, true, "update check");
     } else {
         for (const char* repo : launcher_repositories) {
-            std::vector<Answer> more =
-                ask_homes(catalog_homes(upgrades::update::homes(), repo, count), seconds, false, "update check");
+            std::vector<Answer> more = ask_homes(catalog_homes(homes, repo, count), seconds, false, "update check");
             answers.insert(answers.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
         }
     }

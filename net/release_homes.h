@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_types.h"
+#include "common/catalog_types.h"
 #include "net/launcher_verdict.h"
 #include "net/release.h"
 
@@ -26,10 +26,11 @@ namespace sdlfe {
 // The launcher's repositories, asked in this order: the current one, then the older one.
 inline constexpr const char* launcher_repositories[] = {"fl3-qx", "ferro3-qx"};
 
-// The homes for one repository: the catalog's when `override_list` is null; otherwise its one
+// The homes for one repository: the catalog's `homes` when `override_list` is null; otherwise its one
 // address, or its two addresses joined by '|' (the second counts as first and may serve unsigned
 // SHA256SUMS; the first is asked first). In override addresses only the first "{repo}" is filled.
-std::vector<upgrades::update::Home> update_homes(const char* override_list, const std::string& repo, int count);
+std::vector<upgrades::update::Home> update_homes(const char* override_list, const std::string& repo, int count,
+                                                 const std::vector<upgrades::update::CatalogHome>& homes);
 
 // The catalog's homes with every "{repo}" and "{count}" filled; the first is marked first, and
 // each may serve unsigned SHA256SUMS when the trusted sources allow its address.
@@ -44,8 +45,10 @@ std::string fill_repo(const std::string& repo, std::string address);
 std::vector<upgrades::update::Answer> ask_homes(const std::vector<upgrades::update::Home>& homes, int seconds,
                                                 bool allow_file, const std::string& label);
 
-// The launcher's update check; `current` is this launcher's version ("v2.4.1").
-upgrades::update::Verdict check_launcher_update(const std::string& current);
+// The launcher's update check; `current` is this launcher's version ("v2.4.1") and `homes` the
+// catalog's release homes.
+upgrades::update::Verdict check_launcher_update(const std::string& current,
+                                                const std::vector<upgrades::update::CatalogHome>& homes);
 
 // This launcher's version as shown to the player ("2.4.1").
 std::string launcher_version_text();

@@ -6,6 +6,7 @@
 
 #include "net/addresses.h"
 #include "net/build_sources.h"
+#include "platform/whole_file.h"
 
 namespace upgrades::update {
 
@@ -30,21 +31,6 @@ long long whole_number(const std::string& text)
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value > LLONG_MAX / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
     return negative ? -value : value;
-}
-
-// A file that cannot be opened or read counts as not there.
-bool read_file_bytes(const std::string& path, std::string& bytes)
-{
-    std::FILE* in = std::fopen(path.c_str(), "rbe");
-    if (in == nullptr)
-        return false;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        bytes.append(buffer, got);
-    bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    return !failed;
 }
 
 } // namespace
@@ -136,7 +122,7 @@ Sources load_sources(const std::string& path, bool allow_file, std::string* note
 {
     std::string reason = "it is not there";
     std::string bytes;
-    if (!path.empty() && read_file_bytes(path, bytes)) {
+    if (!path.empty() && sdlfe::read_whole_file(path, bytes)) {
         Sources from_file;
         std::string error;
         if (read_sources(bytes, allow_file, &from_file, &error)) {

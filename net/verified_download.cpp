@@ -7,10 +7,10 @@
 #include "net/download_texts.h"
 #include "net/fetch.h"
 #include "net/net_log.h"
-#include "net/remove_quietly.h"
 #include "net/signature.h"
 #include "net/sums.h"
 #include "net/trusted_sources.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "platform/environment.h"
 #include "platform/registry.h"

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "common/ascii.h"
-#include "games/whole_file.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/read_file.h"
+#include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
 

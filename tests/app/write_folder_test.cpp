@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/portable_mode.h"
 #include "app/write_folder.h"
+#include "common/portable_mode.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/portable_mode.h"
 #include "catalog/catalog_cache.h"
 #include "catalog/kept_entries.h"
 #include "catalog/run_games.h"
+#include "common/portable_mode.h"
 #include "tests/catalog/catalog_cache_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "datafolder/data_folder.h"
-#include "datafolder/write_probe.h"
+#include "platform/write_probe.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 

@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "platform/file_ops.h"
+#include "platform/write_probe.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "datafolder/resolve.h"
 #include "platform/file_ops.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "games/copy_fixture.h"
 #include "games/games_folder.h"

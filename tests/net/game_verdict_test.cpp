@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/game_verdict.h"
+#include "catalog/game_releases.h"
 #include "support/release_lists.h"
 
 using namespace upgrades::update;
@@ -96,8 +96,8 @@ TEST(GameVerdict, best_release_and_the_installed_version)
         EXPECT_EQ(check.release.tag, "v1.10.0") << row.installed;
         ASSERT_EQ(check.notes.size(), 3u) << "every usable release of the game, newest first";
         EXPECT_EQ(check.notes[0].tag, "v1.11.0");
-        ASSERT_NE(check.asset(), nullptr);
-        EXPECT_EQ(check.asset()->name, "FL3-alone-v1.10.0-win64.zip");
+        ASSERT_NE(checked_asset(check), nullptr);
+        EXPECT_EQ(checked_asset(check)->name, "FL3-alone-v1.10.0-win64.zip");
     }
 }
 
@@ -146,7 +146,7 @@ TEST(GameVerdict, further_games_have_no_checked_file)
         {"ewh-v1.0.0", {{"EWH-Vidarod-ewh-v1.0.0-win64.zip", "https://a.example.org/e", 1}}}};
     GameCheck check = judge_game(ewh, "", {answered(list)}, Platform::windows);
     ASSERT_EQ(check.verdict, GameCheck::offered);
-    EXPECT_EQ(check.asset(), nullptr);
+    EXPECT_EQ(checked_asset(check), nullptr);
 }
 
 TEST(GameVerdict, index_outside_the_table_ends_the_program)

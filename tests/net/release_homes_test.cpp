@@ -42,12 +42,13 @@ upgrades::update::Sources sources_with_prefix(const std::string& prefix)
 
 TEST(ReleaseHomes, override_addresses)
 {
-    expect_homes(update_homes("https://a/{repo}/{repo}?n={count}", "r", 20),
+    expect_homes(update_homes("https://a/{repo}/{repo}?n={count}", "r", 20, {}),
                  {{"https://a/r/{repo}?n={count}", true, true}}, "one address");
-    expect_homes(update_homes("", "r", 20), {{"", true, true}}, "empty text");
-    expect_homes(update_homes("A{repo}|B{repo}", "r", 20), {{"Ar", false, false}, {"Br", true, true}}, "two addresses");
-    expect_homes(update_homes("A|B|C", "", 20), {{"A", false, false}, {"B|C", true, true}}, "three addresses");
-    expect_homes(update_homes("{repo}x", "", 20), {{"x", true, true}}, "empty repository");
+    expect_homes(update_homes("", "r", 20, {}), {{"", true, true}}, "empty text");
+    expect_homes(update_homes("A{repo}|B{repo}", "r", 20, {}), {{"Ar", false, false}, {"Br", true, true}},
+                 "two addresses");
+    expect_homes(update_homes("A|B|C", "", 20, {}), {{"A", false, false}, {"B|C", true, true}}, "three addresses");
+    expect_homes(update_homes("{repo}x", "", 20, {}), {{"x", true, true}}, "empty repository");
     EXPECT_EQ(fill_repo("fl3-qx", "a/{repo}/b/{repo}"), "a/fl3-qx/b/{repo}");
     EXPECT_EQ(fill_every("{t}{t}", {"t", "{t}"}), "{t}{t}");
 }
@@ -113,7 +114,7 @@ TEST_F(ReleaseHomesAsked, launcher_check_through_the_override)
     server.serve_text("/first", setup_list("2.5.0"));
     update_api.set(server.url("/mirror{repo}") + "|" + server.url("/first?n={count}"));
     testing::internal::CaptureStdout();
-    upgrades::update::Verdict verdict = check_launcher_update("v2.4.1");
+    upgrades::update::Verdict verdict = check_launcher_update("v2.4.1", upgrades::update::homes());
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log, "fl3: launcher: update check at " + server.url("/mirror") + ": answered\n" +
                        "fl3: launcher: update check at " + server.url("/first?n={count}") + ": answered\n");
@@ -133,7 +134,7 @@ TEST_F(ReleaseHomesAsked, launcher_check_through_the_catalog_homes)
     server.serve_text("/mirror/ferro3-qx", setup_list("2.4.0"));
 
     testing::internal::CaptureStdout();
-    upgrades::update::Verdict verdict = check_launcher_update("v2.4.1");
+    upgrades::update::Verdict verdict = check_launcher_update("v2.4.1", upgrades::update::homes());
     std::string log = testing::internal::GetCapturedStdout();
     const std::string miss = ": The requested URL returned error: 404\n";
     EXPECT_EQ(log, "fl3: launcher: update check at " + server.url("/api/fl3-qx?per_page=40") + miss +

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/hands_off.h"
+#include "common/hands_off.h"
 #include "support/scoped_env.h"
 
 TEST(HandsOff, any_value_but_empty_or_a_single_zero_means_nobody_is_there)

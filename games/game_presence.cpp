@@ -1,11 +1,11 @@
-#include "launcher/game_presence.h"
+#include "games/game_presence.h"
 
 #include <filesystem>
 
 #include "common/config.h"
 #include "games/install_record.h"
-#include "games/whole_file.h"
 #include "kit/record_names.h"
+#include "platform/whole_file.h"
 
 namespace sdlfe {
 

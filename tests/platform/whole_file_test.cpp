@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "games/whole_file.h"
+#include "platform/whole_file.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

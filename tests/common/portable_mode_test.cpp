@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 

@@ -1,8 +1,8 @@
-#include "app/portable_mode.h"
+#include "common/portable_mode.h"
 
 #include <filesystem>
 
-#include "datafolder/family_record.h"
+#include "platform/write_probe.h"
 
 namespace fs = std::filesystem;
 

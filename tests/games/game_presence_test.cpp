@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "launcher/game_presence.h"
+#include "games/game_presence.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "app/hands_off.h"
+#include "common/hands_off.h"
 
 #include <atomic>
 

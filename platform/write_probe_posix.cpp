@@ -1,4 +1,4 @@
-#include "datafolder/write_probe.h"
+#include "platform/write_probe.h"
 
 #include <cerrno>
 #include <cstdlib>
