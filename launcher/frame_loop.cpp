@@ -10,6 +10,7 @@
 #include "catalog/catalog_choice.h"
 #include "common/config.h"
 #include "common/hands_off.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "installed/pick_start.h"
 #include "launcher/launcher.h"
@@ -61,8 +62,8 @@ bool Launcher::picker_frame()
         return true;
     }
     picker.wanted = false;
-    std::printf("fl3: launcher: the picker answered (%s) %.0f ms after it was asked for\n",
-                cancelled ? "cancelled" : "a pick", static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
+    log_linef("the picker answered (%s) %.0f ms after it was asked for", cancelled ? "cancelled" : "a pick",
+              static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
     if (!cancelled)
         picked(what, path);
     return false;
@@ -70,12 +71,12 @@ bool Launcher::picker_frame()
 
 void Launcher::open_asked_picker()
 {
-    std::printf("fl3: launcher: the picker's notice shown\n");
+    log_linef("the picker's notice shown");
     if (auto shot = qxkit::env::get("FL3_LAUNCHER_PICKER_SHOT"); shot && !shot->empty())
         screenshot(*shot);
     picker.notice = false;
     picker.asked_ns = SDL_GetTicksNS();
-    std::printf("fl3: launcher: the %s picker asked for\n", picker.folder ? "folder" : "file");
+    log_linef("the %s picker asked for", picker.folder ? "folder" : "file");
     const std::string scripted = qxkit::env::get_or_empty("FL3_LAUNCHER_PICKER");
     if (scripted == "cancel") {
         std::lock_guard lock(picker.answer->mutex);
@@ -91,8 +92,8 @@ void Launcher::open_asked_picker()
             const pick_start::Start place =
                 pick_start::choose(upgrades::update::as_game(page_game), pick_start::looks());
             start = place.path;
-            std::printf("fl3: launcher: games: %s: the picker starts at %s (%s)\n", key_of(page_game),
-                        start.empty() ? "its own default" : start.c_str(), place.why.c_str());
+            log_linef("games: %s: the picker starts at %s (%s)", key_of(page_game),
+                      start.empty() ? "its own default" : start.c_str(), place.why.c_str());
         }
         qxkit::sdl::PickerAsk ask;
         ask.kind = picker.folder ? 1 : 0;
@@ -103,10 +104,9 @@ void Launcher::open_asked_picker()
         ask.nfilters = picker.folder ? 0 : picker.filter_count;
         ask.default_location = start.empty() ? nullptr : start.c_str();
         if (!qxkit::sdl::show_picker(ask))
-            std::printf("fl3: launcher: no picker in a run no player is at: cancelled\n");
+            log_linef("no picker in a run no player is at: cancelled");
     }
-    std::printf("fl3: launcher: the picker's call took %.0f ms\n",
-                static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
+    log_linef("the picker's call took %.0f ms", static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
 }
 
 void Launcher::take_releases_check()
@@ -144,15 +144,14 @@ void Launcher::take_releases_check()
                                        ? upgrades::update::GameCheck::newest
                                        : upgrades::update::GameCheck::offered;
             }
-            std::printf("fl3: launcher: games: %s: %s\n", key_of(i), kept.text.c_str());
+            log_linef("games: %s: %s", key_of(i), kept.text.c_str());
         }
         if (kept.verdict != upgrades::update::GameCheck::check_failed)
             all_failed = false;
     }
     const bool now_offline = any && all_failed;
     if (now_offline != update_all.offline)
-        std::printf("fl3: launcher: %s\n",
-                    now_offline ? "offline: only the installed games listed" : "online again: every game listed");
+        log_linef("%s", now_offline ? "offline: only the installed games listed" : "online again: every game listed");
     update_all.offline = now_offline;
     releases_check.reset();
     update_offline_message();
@@ -205,7 +204,7 @@ void Launcher::take_waiting_catalog()
     if (reason) {
         if (catalog_fetch.catalog_wait_reason != reason) {
             catalog_fetch.catalog_wait_reason = reason;
-            std::printf("fl3: launcher: catalog: a newer one waits: %s\n", reason);
+            log_linef("catalog: a newer one waits: %s", reason);
         }
         return;
     }
@@ -245,7 +244,7 @@ void Launcher::follow_job_meter()
         const std::uint64_t now_ms = SDL_GetTicks();
         const double every_ms = setting(setting_index::log_progress_seconds) * 1000.0;
         if (line.detail != job_log.detail || static_cast<double>(now_ms - job_log.at_ms) >= every_ms) {
-            std::printf("fl3: launcher: job: %s | %s (%.3f)\n", line.text.c_str(), line.detail.c_str(), line.fraction);
+            log_linef("job: %s | %s (%.3f)", line.text.c_str(), line.detail.c_str(), line.fraction);
             job_log.detail = line.detail;
             job_log.at_ms = now_ms;
         }
@@ -253,7 +252,7 @@ void Launcher::follow_job_meter()
         if (cancel_at && !job_log.cancel_fired && phase == Work::downloading && work->received.load() > 0 &&
             work->download_step == *cancel_at) {
             job_log.cancel_fired = true;
-            std::printf("fl3: launcher: CANCEL pressed during %s\n", cancel_at->c_str());
+            log_linef("CANCEL pressed during %s", cancel_at->c_str());
             activate(31);
         }
         return;
@@ -263,8 +262,8 @@ void Launcher::follow_job_meter()
     const ProgressLine line = job_meter->line(t);
     std::string done = size_text(job_meter->bytes_done());
     done = done.substr(0, done.size() >= 3 ? done.size() - 3 : 0);
-    std::printf("fl3: launcher: job: ended at %s of %s: %s | %s (%.3f)\n", done.c_str(),
-                size_text(job_meter->bytes_total()).c_str(), line.text.c_str(), line.detail.c_str(), line.fraction);
+    log_linef("job: ended at %s of %s: %s | %s (%.3f)", done.c_str(), size_text(job_meter->bytes_total()).c_str(),
+              line.text.c_str(), line.detail.c_str(), line.fraction);
     job_meter.reset();
 }
 
@@ -308,8 +307,7 @@ void Launcher::run_automation()
                 !answered[i] || status[i].files_state != 0 || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
-            std::printf("fl3: launcher: original: %s: its game files are missing: fetched without a press\n",
-                        key_of(i));
+            log_linef("original: %s: its game files are missing: fetched without a press", key_of(i));
             if (get_original(i) && work)
                 break;
             marks.original_unpressed = false;
@@ -323,7 +321,7 @@ void Launcher::run_automation()
         if (want && !marks.update_all_pressed && update_all.mode == 0 && offered > 0 &&
             when_ready("FL3_LAUNCHER_UPDATE_WHEN")) {
             marks.update_all_pressed = true;
-            std::printf("fl3: launcher: pressed UPDATE ALL (%d)\n", offered);
+            log_linef("pressed UPDATE ALL (%d)", offered);
             build_update_all_list();
             const auto untick = qxkit::env::get("FL3_LAUNCHER_UPDATE_UNTICK");
             const bool all = set("FL3_LAUNCHER_UPDATE_ALL");
@@ -334,13 +332,13 @@ void Launcher::run_automation()
                     entry.ticked = false;
             }
             rebuild_items();
-            std::printf("fl3: launcher: pressed UPDATE ALL (the box's)\n");
+            log_linef("pressed UPDATE ALL (the box's)");
             activate(79);
         }
         if (set("FL3_LAUNCHER_UPDATE_LAUNCHER") && update_all.mode == 3 && !update_all.launcher_update_pressed) {
             for (const ScreenItem& item : items)
                 if (item.id == 78 && item.enabled) {
-                    std::printf("fl3: launcher: pressed UPDATE LAUNCHER\n");
+                    log_linef("pressed UPDATE LAUNCHER");
                     activate(78);
                     break;
                 }
@@ -355,9 +353,9 @@ void Launcher::run_automation()
                 continue;
             marks.press_done = true;
             if (marks.original_unpressed && work)
-                std::printf("fl3: launcher: pressed %s (its card: %s)\n", label->c_str(), job_line().c_str());
+                log_linef("pressed %s (its card: %s)", label->c_str(), job_line().c_str());
             else
-                std::printf("fl3: launcher: pressed %s\n", label->c_str());
+                log_linef("pressed %s", label->c_str());
             activate(item.id);
             break;
         }
@@ -439,8 +437,7 @@ void Launcher::frame()
     SDL_RenderPresent(renderer);
     const std::uint64_t t_present = SDL_GetTicksNS();
     if (frames_drawn == 0)
-        std::printf("fl3: launcher: first frame shown %.0f ms after the start\n",
-                    static_cast<double>(t_present - run_start_ns) / 1e6);
+        log_linef("first frame shown %.0f ms after the start", static_cast<double>(t_present - run_start_ns) / 1e6);
     if (picker.notice)
         open_asked_picker();
     if (frames_drawn % 6 == 5)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "common/log_line.h"
 #include "launcher/input.h"
 #include "launcher/launcher.h"
 #include "platform/environment.h"
@@ -61,8 +62,8 @@ void Launcher::handle_event(SDL_Event& event)
         quit = true;
     if (event.type == SDL_EVENT_WINDOW_FOCUS_LOST && picker.wanted && !picker.focus_logged) {
         picker.focus_logged = true;
-        std::printf("fl3: launcher: the picker took the focus %.0f ms after it was asked for\n",
-                    static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
+        log_linef("the picker took the focus %.0f ms after it was asked for",
+                  static_cast<double>(SDL_GetTicksNS() - picker.asked_ns) / 1e6);
     }
     // A game that is starting gets no stray clicks from the launcher.
     for (const RunningGame& slot : running)
@@ -91,7 +92,7 @@ void Launcher::handle_event(SDL_Event& event)
             notes_disc = layout.disc_y >= 0;
         }
         const int purpose = drop_purpose(screen, confirm_kind, notes_disc, uninstall_confirm);
-        std::printf("fl3: launcher: dropped: %s%s\n", path.c_str(), purpose ? "" : " (nothing asked for here)");
+        log_linef("dropped: %s%s", path.c_str(), purpose ? "" : " (nothing asked for here)");
         if (purpose)
             picked(purpose, path);
         break;
@@ -189,7 +190,7 @@ void Launcher::perform_mouse_command()
     const std::string over = under >= 0 && under < static_cast<int>(items.size())
                                  ? items[static_cast<size_t>(under)].shown_label()
                                  : "nothing";
-    std::printf("fl3: launcher: mouse: %s, over %s\n", command.c_str(), over.c_str());
+    log_linef("mouse: %s, over %s", command.c_str(), over.c_str());
     const SDL_WindowID id = window ? SDL_GetWindowID(window) : 0;
     const std::string verb = word;
     if (verb == "wheel") {

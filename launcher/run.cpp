@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/config.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "launcher/launcher.h"
 #include "platform/environment.h"
@@ -28,14 +29,14 @@ void Launcher::end_run()
     if (frames_drawn > 0) {
         const double seconds = std::max(static_cast<double>(SDL_GetTicksNS() - run_start_ns) / 1e9, 0.001);
         const char* name = renderer ? SDL_GetRendererName(renderer) : nullptr;
-        std::printf("fl3: launcher: %d frames, %.1f a second; the draw %.2f ms, the present %.2f ms a frame (%s)\n",
-                    frames_drawn, frames_drawn / seconds, frame_times.draw_ms / frames_drawn,
-                    frame_times.present_ms / frames_drawn, name ? name : "-");
+        log_linef("%d frames, %.1f a second; the draw %.2f ms, the present %.2f ms a frame (%s)", frames_drawn,
+                  frames_drawn / seconds, frame_times.draw_ms / frames_drawn, frame_times.present_ms / frames_drawn,
+                  name ? name : "-");
         if (vsync_on)
-            std::printf("fl3: launcher: paced by vsync\n");
+            log_linef("paced by vsync");
         else
-            std::printf("fl3: launcher: paced by a timed sleep to %d a second\n",
-                        static_cast<int>(setting(setting_index::frames_without_vsync)));
+            log_linef("paced by a timed sleep to %d a second",
+                      static_cast<int>(setting(setting_index::frames_without_vsync)));
     }
     // The destructor joins the job later, after the window and the UI are gone.
     if (work)
@@ -53,7 +54,7 @@ void Launcher::end_run()
     }
     if (choice.kind == LauncherChoice::play) {
         if (!set_config_install(options.write_dir, choice.folder))
-            std::printf("fl3: launcher: install= could not be written into fl3.cfg\n");
+            log_linef("install= could not be written into fl3.cfg");
         if (event_watch_added)
             SDL_RemoveEventWatch(&Launcher::event_watch, this);
         event_watch_added = false;
@@ -65,7 +66,7 @@ void Launcher::end_run()
         choice.window = window;
         window = nullptr;
         if (choice.window)
-            std::printf("fl3: launcher: its window goes on to the game\n");
+            log_linef("its window goes on to the game");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "catalog/run_games.h"
+#include "common/log_line.h"
 #include "common/version.h"
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
@@ -66,7 +67,7 @@ void Launcher::screenshot_run()
     if (vulkan_code != 0 && (name.empty() || name == "main")) {
         confirm_words = vulkan_message(vulkan_code);
         confirm_kind = confirm_vulkan;
-        std::printf("fl3: launcher: %s\n", confirm_words.c_str());
+        log_linef("%s", confirm_words.c_str());
         screen = screen_confirm;
         rebuild_items();
     }
@@ -95,7 +96,7 @@ void Launcher::screenshot_run()
     if (surface)
         renderer = SDL_CreateSoftwareRenderer(surface);
     if (!surface || !renderer || !ui.attach(renderer))
-        std::fprintf(stderr, "fl3: launcher: its screens cannot be drawn\n");
+        log_line("its screens cannot be drawn", LogTo::errors);
     if (renderer) {
         draw();
         ui.render();
@@ -107,11 +108,11 @@ void Launcher::screenshot_run()
     }
     if (hover >= 0 && hover < static_cast<int>(items.size())) {
         const ScreenItem& item = items[static_cast<size_t>(hover)];
-        std::printf("fl3: launcher: hover %s:%s\n", item.shown_label().c_str(), item.enabled ? " edge" : "");
+        log_linef("hover %s:%s", item.shown_label().c_str(), item.enabled ? " edge" : "");
     }
     const std::uint64_t now = SDL_GetTicksNS();
-    std::printf("fl3: launcher: first frame drawn %.0f ms after the start (its draw %.1f ms)\n",
-                static_cast<double>(now - run_start_ns) / 1e6, static_cast<double>(now - draw_start) / 1e6);
+    log_linef("first frame drawn %.0f ms after the start (its draw %.1f ms)",
+              static_cast<double>(now - run_start_ns) / 1e6, static_cast<double>(now - draw_start) / 1e6);
     if (surface)
         (void)SDL_SaveBMP(surface, options.shot_file.c_str());
     ui.shut_down();
@@ -141,7 +142,7 @@ void Launcher::show_named_screen(const std::string& name)
         files_game = 1;
         expansion_notes(notes_lines, nullptr);
         for (const std::string& line : notes_lines)
-            std::printf("fl3: launcher: note: %s\n", line.c_str());
+            log_linef("note: %s", line.c_str());
         screen = screen_notes;
         if (name == "jfdisc")
             status_line = disc_status;

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog_cache.h"
 #include "common/config.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "games/games_folder.h"
 #include "launcher/assets_folder.h"
@@ -14,7 +15,7 @@
 #include "launcher/vulkan_check.h"
 #include "net/release_homes.h"
 #include "platform/environment.h"
-#include "selfupdate/launcher_records.h"
+#include "selfupdate/version_records.h"
 
 namespace sdlfe {
 
@@ -83,8 +84,7 @@ bool Launcher::start_up()
         const size_t slash = first.find_last_of('/');
         const std::string parent = slash == std::string::npos ? first : first.substr(0, slash);
         const std::string& note = games_dir.family_notes[0];
-        std::printf("fl3: launcher: games: the family folder: %s%s\n", parent.c_str(),
-                    note.empty() ? "" : (" (" + note + ")").c_str());
+        log_linef("games: the family folder: %s%s", parent.c_str(), note.empty() ? "" : (" (" + note + ")").c_str());
     }
 
     for (int i = 0; i < count; ++i) {
@@ -98,7 +98,7 @@ bool Launcher::start_up()
     const std::string assets = assets_folder();
     const FontPaths fonts = find_fonts(assets);
     if (!ui.set_up(assets, fonts.title, fonts.body))
-        std::fprintf(stderr, "fl3: launcher: its screens cannot be set up (RmlUi)\n");
+        log_line("its screens cannot be set up (RmlUi)", LogTo::errors);
     ui.set_art_folder(catalog_folder(catalog_cache));
 
     const std::uint64_t before_vulkan = SDL_GetTicksNS();
@@ -127,7 +127,7 @@ bool Launcher::start_up()
     fl1_game.known = !options.fl1_program.empty();
     if (fl1_game.known) {
         fl1_game.program = options.fl1_program;
-        std::printf("fl3: launcher: Ferrolance 1 at %s\n", fl1_game.program.c_str());
+        log_linef("Ferrolance 1 at %s", fl1_game.program.c_str());
         ask_later(2);
     }
 
@@ -142,34 +142,31 @@ bool Launcher::start_up()
     program_stamps[1] = !options.jf_program.empty() ? program_stamp(1) : "";
     program_stamps[2] = fl1_game.known ? program_stamp(2) : "";
     auto stamp = [](const std::string& text) { return text.empty() ? std::string("unknown") : text; };
-    std::string programs = "fl3: launcher: programs: Ferrolance 3 " + stamp(program_stamps[0]);
+    std::string programs = "programs: Ferrolance 3 " + stamp(program_stamps[0]);
     if (!options.jf_program.empty())
         programs += ", Jackal's Fen " + stamp(program_stamps[1]);
     if (fl1_game.known)
         programs += ", Ferrolance 1 " + stamp(program_stamps[2]);
-    std::printf("%s\n", programs.c_str());
+    log_line(programs);
 
     start_releases_check();
     start_self_update_check();
 
-    std::string from;
-    std::string to;
-    bool from_first_home = false;
-    const bool had_note = own::read_update_note(options.write_dir, &from, &to, &from_first_home);
+    own::UpdateNote note;
+    const bool had_note = own::read_update_note(options.write_dir, note);
     const std::string version = launcher_version_text();
     if (had_note) {
-        if (to == version)
-            count_notes.push_back({"self", from, to, from_first_home ? "github" : "mirror", "launcher"});
+        if (note.to == version)
+            count_notes.push_back({"self", note.from, note.to, note.from_first_home ? "github" : "mirror", "launcher"});
         else
-            std::printf("fl3: launcher: counts: an update note to %s, but this is %s: not sent\n", to.c_str(),
-                        version.c_str());
+            log_linef("counts: an update note to %s, but this is %s: not sent", note.to.c_str(), version.c_str());
     }
     std::string previous;
-    const int seen_before =
+    const own::LauncherStart start =
         own::note_launcher_version(options.write_dir, options.launcher_seen_here, had_note, version, &previous);
-    if (seen_before == 1)
+    if (start == own::LauncherStart::first)
         count_notes.push_back({"install", "", version, "none", "launcher"});
-    else if (seen_before == 2)
+    else if (start == own::LauncherStart::higher)
         count_notes.push_back({"update", previous, version, "none", "hand"});
 
     if ((!check_run && setting(setting_index::catalog_at_start) != 0) ||
@@ -180,9 +177,8 @@ bool Launcher::start_up()
     // A running fetch may still bring the counts address.
     send_pending_counts(!catalog_fetch.running);
 
-    std::printf("fl3: launcher: art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms\n",
-                ms_between(t0, before_fonts), ms_between(before_fonts, before_vulkan),
-                ms_between(before_vulkan, after_main));
+    log_linef("art %.0f ms, font %.0f ms, the statuses and the install search %.0f ms", ms_between(t0, before_fonts),
+              ms_between(before_fonts, before_vulkan), ms_between(before_vulkan, after_main));
 
     sounds.enabled = options.shot_file.empty() && options.sound;
     collect_main_game_notes();
@@ -199,7 +195,7 @@ bool Launcher::start_up()
     if (vulkan_code != 0) {
         confirm_words = vulkan_message(vulkan_code);
         confirm_kind = confirm_vulkan;
-        std::printf("fl3: launcher: %s\n", confirm_words.c_str());
+        log_linef("%s", confirm_words.c_str());
         screen = screen_confirm;
         rebuild_items();
     }
@@ -214,7 +210,7 @@ bool Launcher::start_up()
     if (window)
         renderer = SDL_CreateRenderer(window, nullptr);
     if (!window || !renderer || !ui.attach(renderer)) {
-        std::fprintf(stderr, "fl3: launcher: no window (%s): straight to the game\n", SDL_GetError());
+        log_line(std::string("no window (") + SDL_GetError() + "): straight to the game", LogTo::errors);
         choice.kind = main_install.found ? LauncherChoice::play : LauncherChoice::nothing;
         choice.folder = main_install.found ? main_install.folder : "";
         choice.window = nullptr;

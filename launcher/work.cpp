@@ -1,4 +1,5 @@
 #include "launcher/work.h"
+#include "common/log_line.h"
 
 #include <cstdio>
 #include <utility>
@@ -23,7 +24,7 @@ Work::~Work()
 void Work::start(std::string job_title, own::Job job)
 {
     title = std::move(job_title);
-    std::printf("fl3: launcher: work: %s\n", title.c_str());
+    log_linef("work: %s", title.c_str());
     thread = std::thread([this, job = std::move(job)] {
         own::Result outcome = job([this](const own::Progress& next) { return report(next); });
         std::lock_guard lock(mutex);
@@ -37,7 +38,7 @@ bool Work::report(const own::Progress& next)
     {
         std::lock_guard lock(mutex);
         if (next.stage != progress.stage)
-            std::printf("fl3: launcher: work stage: %s\n", next.stage.c_str());
+            log_linef("work stage: %s", next.stage.c_str());
         progress = next;
     }
     return !cancel.load();

@@ -4,6 +4,7 @@
 // known", or (finish_work) takes the job's result in its plainest form.
 #include <cstdio>
 
+#include "common/log_line.h"
 #include "launcher/launcher.h"
 
 namespace sdlfe {
@@ -66,8 +67,7 @@ void Launcher::finish_work()
         return;
     own::Result result = work->take_result();
     work.reset();
-    std::printf("fl3: launcher: %s%s%s\n", result.message.c_str(), result.detail.empty() ? "" : " | ",
-                result.detail.c_str());
+    log_linef("%s%s%s", result.message.c_str(), result.detail.empty() ? "" : " | ", result.detail.c_str());
     status_line = result.message;
     for (const std::string& note : result.notes)
         status_line += " " + note;

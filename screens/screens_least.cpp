@@ -3,6 +3,7 @@
 // deletes each body here as the real one lands in screens/.
 #include <cstdio>
 
+#include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
 #include "screens/progress_texts.h"
@@ -126,7 +127,7 @@ void Launcher::rebuild_items()
             names += ", ";
         names += item.shown_label();
     }
-    std::printf("fl3: launcher: screen %s: %s\n", screen_name(screen), names.c_str());
+    log_linef("screen %s: %s", screen_name(screen), names.c_str());
     hover = -1;
     focus = -1;
     press_on_nothing = false;
@@ -183,7 +184,7 @@ void Launcher::show_vulkan_problem()
 {
     confirm_words = vulkan_message(vulkan_code);
     confirm_kind = confirm_vulkan;
-    std::printf("fl3: launcher: %s\n", confirm_words.c_str());
+    log_linef("%s", confirm_words.c_str());
     screen = screen_confirm;
     rebuild_items();
 }
