@@ -10,6 +10,7 @@
 #include "common/config.h"
 #include "common/portable_mode.h"
 #include "datafolder/resolve.h"
+#include "selfupdate/version_records.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +92,7 @@ bool launcher_seen_in(const std::string& write_dir)
     if (write_dir.empty())
         return true;
     std::error_code ec;
-    for (const char* name : {"fl3launcher.log", "launcher-version.txt"})
+    for (const char* name : {"fl3launcher.log", sdlfe::own::launcher_version_file})
         if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
             return true;
     return false;
