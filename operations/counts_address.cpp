@@ -1,7 +1,7 @@
 #include "operations/counts_address.h"
 
+#include "common/log_line.h"
 #include "common/settings.h"
-#include "net/net_log.h"
 #include "platform/environment.h"
 
 namespace sdlfe {
@@ -9,8 +9,8 @@ namespace sdlfe {
 std::string counts_address_or_log(const own::CountsReport& report, const std::string& catalog_counts, bool check_run)
 {
     auto not_sent = [&](const char* why) {
-        log_launcher_line("counts: " + report.kind + " " + report.game + " " + report.from + " to " + report.to +
-                          " not sent (" + why + ")");
+        log_line("counts: " + report.kind + " " + report.game + " " + report.from + " to " + report.to + " not sent (" +
+                 why + ")");
         return std::string();
     };
     if (setting(setting_index::send_update_counts) == 0)

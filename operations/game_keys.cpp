@@ -1,7 +1,7 @@
 #include "operations/game_keys.h"
 
 #include "catalog/fetched_catalog.h"
-#include "net/net_log.h"
+#include "common/log_line.h"
 
 namespace sdlfe {
 
@@ -22,7 +22,7 @@ bool plain_key_or_log(const std::string& key, const std::string& skipped)
 {
     if (upgrades::update::is_plain_game_key(key))
         return true;
-    log_launcher_line("games: the game key \"" + printable(key) + "\" is not a plain key: " + skipped + " skipped");
+    log_line("games: the game key \"" + printable(key) + "\" is not a plain key: " + skipped + " skipped");
     return false;
 }
 

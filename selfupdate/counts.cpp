@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "common/log_line.h"
 #include "common/version.h"
 #include "net/fetch.h"
-#include "net/net_log.h"
 #include "net/versions.h"
 
 namespace sdlfe::own {
@@ -51,9 +51,9 @@ void deliver_counts(const std::string& address)
     std::string text;
     std::string error;
     if (fetch_text(address, counts_seconds, text, error, false, NoCache::no))
-        log_launcher_line("counts: sent " + address);
+        log_line("counts: sent " + address);
     else
-        log_launcher_line("counts: not sent (" + error + "): " + address);
+        log_line("counts: not sent (" + error + "): " + address);
 }
 
 } // namespace sdlfe::own
