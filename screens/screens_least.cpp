@@ -6,7 +6,6 @@
 #include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
-#include "screens/progress_texts.h"
 
 namespace sdlfe {
 
@@ -15,86 +14,6 @@ const char* screen_name(int screen)
     static const char* const names[] = {"main", "find", "confirm", "work", "notes", "data", "update", "copies", "game"};
     return screen >= 0 && screen < 9 ? names[screen] : "";
 }
-
-StagedProgress::StagedProgress(std::string meter_title, std::vector<StepPlan> plan) : title(std::move(meter_title))
-{
-    for (StepPlan& p : plan)
-        steps.push_back({std::move(p.name), std::move(p.label), p.expected, p.by_fraction});
-}
-
-StagedProgress::Step* StagedProgress::find(const std::string& name)
-{
-    for (Step& step : steps)
-        if (step.name == name)
-            return step.left_out ? nullptr : &step;
-    return nullptr;
-}
-
-const StagedProgress::Step* StagedProgress::find(const std::string& name) const
-{
-    return const_cast<StagedProgress*>(this)->find(name);
-}
-
-bool StagedProgress::has_step(const std::string& name) const { return find(name) != nullptr; }
-
-void StagedProgress::set_bytes(const std::string& name, std::uint64_t bytes, double t)
-{
-    if (Step* step = find(name))
-        step->done = bytes;
-    add_sample(t);
-}
-
-void StagedProgress::set_stage(const std::string& name, const std::string& text, double fraction, double t)
-{
-    if (Step* step = find(name))
-        step->fraction = fraction;
-    stage_text = text;
-    add_sample(t);
-}
-
-void StagedProgress::leave_out(const std::string& name, const std::string& why)
-{
-    if (Step* step = find(name)) {
-        step->left_out = true;
-        note = why;
-    }
-}
-
-void StagedProgress::finish_step(const std::string& name)
-{
-    if (Step* step = find(name))
-        step->finished = true;
-}
-
-std::uint64_t StagedProgress::bytes_done() const
-{
-    std::uint64_t sum = 0;
-    for (const Step& step : steps)
-        if (!step.left_out)
-            sum += step.done;
-    return sum;
-}
-
-std::uint64_t StagedProgress::bytes_total() const
-{
-    std::uint64_t sum = 0;
-    for (const Step& step : steps)
-        if (!step.left_out)
-            sum += step.expected;
-    return sum;
-}
-
-ProgressLine StagedProgress::line(double) const
-{
-    ProgressLine out;
-    const std::uint64_t total = bytes_total();
-    out.fraction = total > 0 ? static_cast<double>(bytes_done()) / static_cast<double>(total) : 0;
-    out.text = title;
-    out.detail = stage_text.empty() ? note : stage_text;
-    return out;
-}
-
-void StagedProgress::add_sample(double t) { samples.push_back({t, bytes_done()}); }
 
 ScreenItem& Launcher::add_item(int id, const char* place, std::string label, std::string sub, bool enabled)
 {
@@ -227,18 +146,3 @@ void Launcher::download_offer_text(std::string& text, int) { text.clear(); }
 
 } // namespace sdlfe
 
-namespace sdlfe {
-
-std::string size_text(std::uint64_t bytes)
-{
-    const double mb = static_cast<double>(bytes) / 1e6;
-    char text[48];
-    std::snprintf(text, sizeof text, mb < 10 ? "%.1f MB" : "%.0f MB", mb);
-    return text;
-}
-
-std::string speed_text(double) { return ""; }
-
-std::string time_left_text(double) { return ""; }
-
-} // namespace sdlfe
