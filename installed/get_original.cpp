@@ -1,7 +1,6 @@
 #include "installed/get_original.h"
 
-#include <cstdio>
-
+#include "common/log_line.h"
 #include "games/setup_task.h"
 #include "installed/original_downloads.h"
 #include "installed/slow_rule.h"
@@ -94,8 +93,7 @@ bool from_another_game(const Attempts& attempts, const std::string& folder, Done
     qxkit::SetupMessage last;
     const bool answered = attempts.ask(with_folder({"--shared"}, folder), 0, Relay{}, last);
     if (answered && last.ok) {
-        std::printf("fl3: launcher: original: copied from another game's install at %s, nothing downloaded\n",
-                    last.where.c_str());
+        log_linef("original: copied from another game's install at %s, nothing downloaded", last.where.c_str());
         done = ok_done(summary_or(last, "Copied from your other game's files."), last.where);
         return true;
     }
@@ -103,7 +101,7 @@ bool from_another_game(const Attempts& attempts, const std::string& folder, Done
         done = canceled_done();
         return true;
     }
-    std::printf("fl3: launcher: original: not shared: %s\n", summary_or(last, "no answer").c_str());
+    log_linef("original: not shared: %s", summary_or(last, "no answer").c_str());
     return false;
 }
 
@@ -124,21 +122,20 @@ bool from_players_copy(const Attempts& attempts, const std::vector<std::string>&
     }
     if (!answered || found.path.empty()) {
         const std::string why = answered ? "" : " (" + found.summary + ")";
-        std::printf("fl3: launcher: original: no copy of yours found%s\n", why.c_str());
+        log_linef("original: no copy of yours found%s", why.c_str());
         return false;
     }
     const std::string copy = found.path;
     qxkit::SetupMessage look;
     if (attempts.ask(with_extra({"--look", copy}, extra), 0, looking, look) && look.ok) {
         if (look.in_place) {
-            std::printf("fl3: launcher: original: your own copy at %s, in use: nothing downloaded\n",
-                        look.where.c_str());
+            log_linef("original: your own copy at %s, in use: nothing downloaded", look.where.c_str());
             done = ok_done(look.words, look.where);
             return true;
         }
         qxkit::SetupMessage install;
         if (attempts.ask(with_folder({"--install", copy}, folder), 0, Relay{0, 1, ""}, install) && install.ok) {
-            std::printf("fl3: launcher: original: your own copy at %s set up: nothing downloaded\n", copy.c_str());
+            log_linef("original: your own copy at %s set up: nothing downloaded", copy.c_str());
             done = ok_done(install.summary, install.where);
             return true;
         }
@@ -146,16 +143,15 @@ bool from_players_copy(const Attempts& attempts, const std::vector<std::string>&
             done = canceled_done();
             return true;
         }
-        std::printf("fl3: launcher: original: your copy at %s could not be set up (%s): downloaded instead\n",
-                    copy.c_str(), install.summary.c_str());
+        log_linef("original: your copy at %s could not be set up (%s): downloaded instead", copy.c_str(),
+                  install.summary.c_str());
         return false;
     }
     if (look.cancelled) {
         done = canceled_done();
         return true;
     }
-    std::printf("fl3: launcher: original: the copy found at %s was not taken (%s)\n", copy.c_str(),
-                look.summary.c_str());
+    log_linef("original: the copy found at %s was not taken (%s)", copy.c_str(), look.summary.c_str());
     return false;
 }
 
@@ -191,7 +187,7 @@ Done from_download(const Attempts& attempts, const std::vector<upgrades::update:
     if (canceled)
         return canceled_done(); // the folder and its marker stay for a later download or the start-up clean-up
     if (!notes.empty())
-        std::printf("fl3: launcher: original: left on the way: %s\n", notes.c_str());
+        log_linef("original: left on the way: %s", notes.c_str());
     if (file.empty()) {
         clean_originals_download("", downloads);
         done.text = download_trouble_text(failure);
@@ -211,7 +207,7 @@ Done from_download(const Attempts& attempts, const std::vector<upgrades::update:
     // The downloaded file is removed right below, so a kit that would use it where it lies gets
     // the install request instead: the game must not be left pointing at a deleted file.
     if (look.in_place)
-        std::printf("fl3: launcher: original: its setup would use the downloaded file where it lies: set up instead\n");
+        log_linef("original: its setup would use the downloaded file where it lies: set up instead");
     qxkit::SetupMessage install;
     const bool installed =
         attempts.ask(with_extra(with_folder({"--install", file}, folder), extra), 0, Relay{0.7, 0.3, ""}, install) &&

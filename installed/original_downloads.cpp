@@ -1,11 +1,11 @@
 #include "installed/original_downloads.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
+#include "common/log_line.h"
 #include "common/sha256.h"
 #include "games/download_folders.h"
 #include "kit/folder_paths.h"
@@ -143,7 +143,7 @@ std::string fetch_sources(const std::vector<upgrades::update::CatalogGame::Origi
             const upgrades::update::CatalogGame::Original& next = sources[i + 1];
             const std::string note = source.name + " from " + source_host(source.url) + ": " + watch.reason +
                                      ": trying " + next.name + " from " + source_host(next.url);
-            std::printf("fl3: launcher: original: %s\n", note.c_str());
+            log_linef("original: %s", note.c_str());
             join_to(notes, note);
             remove_download(destination);
             continue;
@@ -173,7 +173,7 @@ std::string fetch_sources(const std::vector<upgrades::update::CatalogGame::Origi
             path = destination;
             return {};
         }
-        std::printf("fl3: launcher: original: %s: %s\n", source.url.c_str(), reason.c_str());
+        log_linef("original: %s: %s", source.url.c_str(), reason.c_str());
         join_to(failure, reason);
         remove_download(destination);
     }
