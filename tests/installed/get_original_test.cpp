@@ -153,9 +153,9 @@ TEST(GetOriginal, uses_or_sets_up_the_players_own_copy)
 TEST(GetOriginal, downloads_past_stalled_slow_and_wrong_sources_and_has_the_file_set_up)
 {
     Road road;
-    fl3test::ScopedEnv divide("FL3_SWITCH_DIVIDE", "30"); // left after 2 s, over 1 s
+    fl3test::ScopedEnv divide("FL3_SWITCH_DIVIDE", "15"); // left after 4 s, over 2 s
     road.source("stalled.zip", road.good, 0, 60);
-    road.source("slow.zip", road.good, 10000);
+    road.source("slow.zip", road.good, 20000);
     road.source("wrong.zip", bytes_of(200000, 'b'));
     road.source("good.zip", road.good);
     // The kit would use the file where it lies; the launcher removes that file, so it asks for the set-up.

@@ -21,10 +21,11 @@ namespace {
 
 const std::string marker_text = "the launcher's downloads of original game files, removed after each\n";
 
-// Times divided as a run against a local server divides them: left after 2 s, over 1 s. Tests
-// that are not about leaving a source switch the rule off, so a loaded machine cannot trip them.
-const qxkit::SlowRule quick_rule{2000, 1000, 262144, 0};
-const qxkit::SlowRule never_rule{2000, 1000, 0, 0};
+// Times divided as a run against a local server divides them: left after 4 s, over 2 s, long
+// enough for a good source to be done first on a loaded machine. Tests that are not about leaving
+// a source switch the rule off.
+const qxkit::SlowRule quick_rule{4000, 2000, 262144, 0};
+const qxkit::SlowRule never_rule{4000, 2000, 0, 0};
 
 std::string bytes_of(std::size_t size, char seed)
 {
@@ -91,9 +92,9 @@ TEST(OriginalDownloads, leaves_a_stalled_and_a_slow_source_and_skips_a_wrong_fil
     EXPECT_EQ(fetched.path, d.folder() + "/good.zip");
     const std::string host = "127.0.0.1:" + std::to_string(d.server.port());
     // The slow source's measured rate varies with the machine's load; the rest of the note does not.
-    const std::string stalled = "stalled.zip from " + host + ": nothing came over the last 1 s: trying slow.zip from " +
+    const std::string stalled = "stalled.zip from " + host + ": nothing came over the last 2 s: trying slow.zip from " +
                                 host + "; slow.zip from " + host + ": too slow (";
-    const std::string slow = " KB/s over the last 1 s, under 256 KB/s after 2 s): trying wrong.zip from " + host;
+    const std::string slow = " KB/s over the last 2 s, under 256 KB/s after 4 s): trying wrong.zip from " + host;
     EXPECT_EQ(fetched.notes.substr(0, stalled.size()), stalled) << fetched.notes;
     ASSERT_GT(fetched.notes.size(), slow.size());
     EXPECT_EQ(fetched.notes.substr(fetched.notes.size() - slow.size()), slow) << fetched.notes;
@@ -108,7 +109,7 @@ TEST(OriginalDownloads, leaves_a_stalled_and_a_slow_source_and_skips_a_wrong_fil
 TEST(OriginalDownloads, never_leaves_the_last_source_however_slow)
 {
     Downloads d;
-    const Fetched fetched = d.fetch({d.source("slow.zip", d.served(d.good, 100000))}, quick_rule);
+    const Fetched fetched = d.fetch({d.source("slow.zip", d.served(d.good, 50000))}, quick_rule);
     EXPECT_EQ(fetched.answer, "");
     EXPECT_EQ(fetched.notes, "");
     EXPECT_EQ(fetched.path, d.folder() + "/slow.zip");
