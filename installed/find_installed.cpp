@@ -23,11 +23,6 @@ namespace {
 // The system's own read of an uninstall key here takes a value of up to 2048 bytes.
 constexpr std::size_t location_buffer_bytes = 2048;
 
-bool ends_with(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void add_from_record(std::vector<FoundCopy>& list, upgrades::update::Game game, const std::string& record_folder)
 {
     const std::string text = read_whole_file(fs::path(record_folder) / program_record_file);
@@ -36,7 +31,7 @@ void add_from_record(std::vector<FoundCopy>& list, upgrades::update::Game game, 
     if (key != upgrades::update::game_names(game).key || program.empty())
         return;
     // A recorded AppImage carries its stamp inside its packed image, so only its answer tells.
-    const AskStatus ask = ends_with(lower_ascii(program), ".appimage") ? AskStatus::yes : AskStatus::no;
+    const AskStatus ask = lower_ascii(program).ends_with(".appimage") ? AskStatus::yes : AskStatus::no;
     add_found_copy(list, game, program, "its record", ask);
 }
 

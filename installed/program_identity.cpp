@@ -20,20 +20,13 @@ constexpr int status_seconds = 10;
 bool is_plain_file(const fs::path& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(fs::status(path, ec)) && !ec;
+    return fs::is_regular_file(path, ec);
 }
 
 bool is_folder(const fs::path& path)
 {
     std::error_code ec;
     return fs::is_directory(fs::status(path, ec)) && !ec;
-}
-
-bool starts_with(const std::string& text, const std::string& head) { return text.compare(0, head.size(), head) == 0; }
-
-bool ends_with(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The identity in a status answer may stand for the game: its own identity exactly, or, for a
@@ -64,7 +57,7 @@ std::string program_version(const std::string& program, upgrades::update::Game g
     const std::string stamp = program_version_stamp(program);
     if (!stamp.empty()) {
         const std::string prefix = upgrades::update::game_names(game).tag_prefix;
-        const bool fits = starts_with(stamp, prefix) && stamp.size() > prefix.size() && stamp[prefix.size()] >= '0' &&
+        const bool fits = stamp.starts_with(prefix) && stamp.size() > prefix.size() && stamp[prefix.size()] >= '0' &&
                           stamp[prefix.size()] <= '9';
         // A stamp of another game or form settles it: such a program is not asked.
         return fits ? stamp : std::string();
@@ -97,7 +90,7 @@ std::string program_from_pick(const std::string& picked, upgrades::update::Game 
     }
     if (is_plain_file(path)) {
         const std::string name = lower_ascii(path.filename().string());
-        if (name == lower_ascii(file_name) || ends_with(name, ".appimage"))
+        if (name == lower_ascii(file_name) || name.ends_with(".appimage"))
             return picked;
         return program_path(qxkit::path_text_or(path.parent_path(), ""), game);
     }

@@ -31,19 +31,14 @@ constexpr Uint32 wait_pause_ms = 50;
 bool is_plain_file(const fs::path& path)
 {
     std::error_code ec;
-    return fs::is_regular_file(fs::status(path, ec)) && !ec;
-}
-
-bool ends_with(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return fs::is_regular_file(path, ec);
 }
 
 // An uninstaller of a Setup: "unins*.exe" in any letter case, with its ".dat" file beside it.
 bool is_uninstaller(const fs::path& entry)
 {
     const std::string name = lower_ascii(entry.filename().string());
-    if (name.size() <= 4 || name.compare(0, 5, "unins") != 0 || !ends_with(name, ".exe"))
+    if (name.size() <= 4 || !name.starts_with("unins") || !name.ends_with(".exe"))
         return false;
     fs::path data = entry;
     data.replace_extension(".dat");
@@ -119,7 +114,7 @@ RemovalPlan removal_plan(const std::string& program, upgrades::update::Game game
         p = fs::absolute(program, ec);
     const fs::path d = p.parent_path();
     fs::path target;
-    if (ends_with(lower_ascii(qxkit::path_text_or(p, "")), ".appimage")) {
+    if (lower_ascii(qxkit::path_text_or(p, "")).ends_with(".appimage")) {
         plan.kind = RemovalPlan::delete_program;
         target = p;
     } else if (d.filename() == "MacOS" && d.parent_path().filename() == "Contents" &&
