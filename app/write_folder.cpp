@@ -13,6 +13,7 @@
 #include "datafolder/resolve.h"
 #include "kit/record_names.h"
 #include "platform/environment.h"
+#include "selfupdate/version_records.h"
 
 namespace fs = std::filesystem;
 
@@ -125,7 +126,7 @@ bool launcher_seen_in(const std::string& write_dir)
     if (write_dir.empty())
         return true;
     std::error_code ec;
-    for (const char* name : {"fl3launcher.log", "launcher-version.txt"})
+    for (const char* name : {"fl3launcher.log", sdlfe::own::launcher_version_file})
         if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
             return true;
     return false;
