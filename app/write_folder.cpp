@@ -9,7 +9,7 @@
 #include "common/code_pages.h"
 #include "common/config.h"
 #include "common/portable_mode.h"
-#include "kit/record_names.h"
+#include "datafolder/resolve.h"
 #include "selfupdate/version_records.h"
 
 namespace fs = std::filesystem;
@@ -96,17 +96,6 @@ bool launcher_seen_in(const std::string& write_dir)
         if (fs::exists(fs::path(write_dir) / name, ec) && !ec)
             return true;
     return false;
-}
-
-std::string marked_game_folder(const std::string& dir, const std::string& fallback)
-{
-    if (dir.empty())
-        return fallback;
-    fs::path container = fs::path(dir).parent_path();
-    std::error_code ec;
-    if (fs::is_regular_file(container / qxkit::game_folder_record_file, ec))
-        return container.string();
-    return fallback;
 }
 
 } // namespace sdlfe

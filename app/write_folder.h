@@ -1,10 +1,9 @@
-// Where the launcher keeps its own files. The write folder is the central game's own data folder,
-// so "fl3.cfg" and the logs are shared with it.
+// Where the launcher keeps its own files, and where each game's player data normally lives. The
+// write folder is the central game's own data folder, so "fl3.cfg" and the logs are shared with it.
 #pragma once
 
 #include <string>
 
-#include "datafolder/data_folder.h"
 #include "datafolder/usual_folder.h"
 
 namespace sdlfe {
@@ -18,9 +17,5 @@ namespace sdlfe {
 // Whether the launcher ran in this write folder before: its log or its version record is there
 // (a failed look counts as absent). True for an empty folder text.
 bool launcher_seen_in(const std::string& write_dir);
-
-// The folder that contains `dir` when it is a game folder (it holds "rebuild-game-folder.txt");
-// otherwise `fallback`.
-std::string marked_game_folder(const std::string& dir, const std::string& fallback);
 
 } // namespace sdlfe

@@ -9,6 +9,7 @@
 #include "common/config.h"
 #include "common/portable_mode.h"
 #include "datafolder/resolve.h"
+#include "kit/record_names.h"
 #include "platform/environment.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,17 @@ std::string usual_folder(const std::string& name)
     while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
         folder.pop_back();
     return qxkit::data_folder::resolve(folder, own::data_game());
+}
+
+std::string marked_game_folder(const std::string& dir, const std::string& fallback)
+{
+    if (dir.empty())
+        return fallback;
+    fs::path container = fs::path(dir).parent_path();
+    std::error_code ec;
+    if (fs::is_regular_file(container / qxkit::game_folder_record_file, ec))
+        return container.string();
+    return fallback;
 }
 
 } // namespace sdlfe

@@ -1,5 +1,6 @@
-// Where each game's player data normally lives, and the central game's data-folder record that
-// every game of the family shares. Read at start by the entry and later by the game operations.
+// Where each game's player data normally lives, and the data-folder record that the whole family
+// shares. Used by the write folder's choice at start and by the screens and operations that move
+// or show the player's data.
 #pragma once
 
 #include <string>
@@ -13,6 +14,10 @@ namespace sdlfe {
 // preference folder for "Ironmark" and the name, migrated from older versions' place. Empty when
 // the system names no preference folder.
 std::string usual_folder(const std::string& name);
+
+// The folder that contains `dir` when it is a game folder (it holds "rebuild-game-folder.txt");
+// otherwise `fallback`.
+std::string marked_game_folder(const std::string& dir, const std::string& fallback);
 
 namespace own {
 
