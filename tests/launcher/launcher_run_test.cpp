@@ -251,3 +251,23 @@ TEST(LauncherRun, an_expansion_start_with_nothing_to_start_draws_no_frame)
     EXPECT_FALSE(contains(log, "first frame shown")) << log;
     EXPECT_FALSE(contains(log, " frames, ")) << log;
 }
+
+// A gesture that begins on nothing presses nothing where it ends; one that begins on QUIT does.
+TEST(LauncherRun, a_release_presses_only_what_a_press_on_an_item_began)
+{
+    LauncherSandbox box;
+    box.env["FL3_LAUNCHER_FRAMES"] = "30";
+    const fs::path write_dir = box.root() / "wd";
+    struct Row {
+        const char* mouse;
+        bool quits_early;
+    };
+    for (const Row& row : std::vector<Row>{{"down 100,100;up 530,452", false}, {"down 530,452;up 530,452", true}}) {
+        SCOPED_TRACE(row.mouse);
+        box.env["FL3_LAUNCHER_MOUSE"] = row.mouse;
+        Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"}, false, 120000);
+        EXPECT_EQ(ran.exit_code, 0) << ran.err;
+        const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+        EXPECT_EQ(contains(log, "fl3: launcher: 30 frames, "), !row.quits_early) << log;
+    }
+}
