@@ -439,10 +439,11 @@ public:
     void uninstall_go(bool with_game_files);
     void confirm_move(const std::string& target);
     void start_move();
+    bool data_in_use();
     own::Job old_copy_removal_job(const std::string& old_folder, const std::string& current_folder,
                                   const std::string& usual_folder, const std::vector<std::string>& old_files);
     own::Job self_update_job(const upgrades::update::Release& release, const std::string& download_folder,
-                             std::shared_ptr<std::string> message, std::shared_ptr<bool> from_mirror, Work* job);
+                             std::shared_ptr<std::string> program, std::shared_ptr<bool> from_mirror, Work* job);
     void build_update_all_list();
     int update_all_count();
     std::string update_all_entry_text(const UpdateAllEntry& entry);
@@ -567,7 +568,7 @@ public:
     std::string move_target;
     std::string old_data_folder;
     std::vector<std::string> old_data_files;
-    std::shared_ptr<void> move_records;
+    std::shared_ptr<std::vector<std::string>> moved_files; // filled by the data-move job
     int confirm_kind = confirm_none;
     std::string confirm_automation;
     int original_game = -1; // the game whose files the running download job gets

@@ -37,7 +37,6 @@ std::string Launcher::install_folder(int) { return ""; }
 std::string Launcher::installed_version(int) { return ""; }
 std::string Launcher::games_folder(int) { return games_dir.folder; }
 std::string Launcher::expansion_write_dir() { return ""; }
-std::string Launcher::data_folder() { return options.write_dir; }
 std::string Launcher::whats_new_folder() { return options.write_dir + "/whats-new"; }
 
 // ---- Checks, catalog and usage counts ----
@@ -112,20 +111,6 @@ void Launcher::start_remake_game() {}
 void Launcher::remake_too_old() {}
 void Launcher::unlink(int) {}
 void Launcher::uninstall_go(bool) {}
-void Launcher::confirm_move(const std::string&) {}
-void Launcher::start_move() {}
-
-own::Job Launcher::old_copy_removal_job(const std::string&, const std::string&, const std::string&,
-                                        const std::vector<std::string>&)
-{
-    return [](const own::ProgressCallback&) { return own::Result{}; };
-}
-
-own::Job Launcher::self_update_job(const upgrades::update::Release&, const std::string&, std::shared_ptr<std::string>,
-                                   std::shared_ptr<bool>, Work*)
-{
-    return [](const own::ProgressCallback&) { return own::Result{}; };
-}
 
 void Launcher::build_update_all_list() {}
 int Launcher::update_all_count() { return 0; }

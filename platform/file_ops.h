@@ -13,7 +13,7 @@
 
 namespace qxkit::fileops {
 
-enum class Op { rename, remove, create_folder, write, write_data };
+enum class Op { rename, remove, create_folder, write, write_data, link, sync_folder };
 
 struct Call {
     Op op = Op::write;
@@ -50,6 +50,14 @@ Hook fail_op_from(Op op, int k, int error_number);
 // Renames `from` to `to`, replacing an existing file `to` but never an existing folder. A file
 // (not a folder) moves across file systems by a copy that is flushed and then renamed into place.
 [[nodiscard]] bool rename(const std::string& from, const std::string& to, std::string& error);
+
+// Gives the file `from` a second name `to` (a hard link), so a file can be set aside while it stays
+// in place. Fails when `to` exists or the file system has no such links.
+[[nodiscard]] bool link(const std::string& from, const std::string& to, std::string& error);
+
+// Flushes a folder's entries to disk, so files made or renamed in it survive a power cut. The hook
+// sees it so that tests can check what was flushed before a switch-over.
+[[nodiscard]] bool sync_folder(const std::string& path, std::string& error);
 
 // Removes a file, a link (never what it points to) or an empty folder. Nothing there is success.
 [[nodiscard]] bool remove(const std::string& path, std::string& error);

@@ -164,6 +164,27 @@ bool rename(const std::string& from, const std::string& to, std::string& error)
     return fail_with(saved, error);
 }
 
+bool link(const std::string& from, const std::string& to, std::string& error)
+{
+    if (!before(Op::link, from, error, to))
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return fail_with(errno, error);
+    return true;
+}
+
+bool sync_folder(const std::string& path, std::string& error)
+{
+    if (!before(Op::sync_folder, path, error))
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return fail_with(errno, error);
+    bool ok = fsync(fd) == 0 || fail_with(errno, error);
+    ::close(fd);
+    return ok;
+}
+
 bool remove(const std::string& path, std::string& error)
 {
     if (!before(Op::remove, path, error))

@@ -53,7 +53,20 @@ bool is_portable_copy()
 {
     if (!qxkit::env::get_or_empty("FL3_UPDATE_PORTABLE").empty())
         return true;
+#ifdef _WIN32
     return lacks_uninstaller(launcher_folder());
+#else
+    // No folder here holds an uninstaller, so its absence cannot tell a portable copy from one that
+    // a package put into a shared system folder; only the copy's own markers can.
+    const std::string folder = launcher_folder();
+    if (folder.empty())
+        return false;
+    std::error_code ec;
+    for (const char* marker : {"portable.txt", portable_copy_marker_name})
+        if (fs::is_regular_file(fs::symlink_status(fs::path(folder) / marker, ec)) && !ec)
+            return true;
+    return false;
+#endif
 }
 
 std::vector<std::string> read_leftover_list(const std::string& folder)
@@ -79,7 +92,20 @@ void write_leftover_list(const std::string& folder, const std::vector<std::strin
     std::string text;
     for (const std::string& entry : entries)
         text += entry + "\n";
-    (void)qxkit::fileops::write_file_atomic(path, text, ignored);
+    (void)write_via_part(path, text, ignored);
+}
+
+bool write_via_part(const std::string& path, const std::string& text, std::string& error)
+{
+    const std::string part = path + ".part";
+    qxkit::fileops::Writer writer;
+    if (!writer.open(part, error) || !writer.write(text.data(), text.size(), error) || !writer.close(error, true))
+        return false;
+    if (qxkit::fileops::rename(part, path, error))
+        return true;
+    std::string ignored;
+    (void)qxkit::fileops::remove(part, ignored);
+    return false;
 }
 
 } // namespace sdlfe::own

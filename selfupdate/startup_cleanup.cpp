@@ -9,6 +9,7 @@
 #include "installed/original_downloads.h"
 #include "platform/file_ops.h"
 #include "selfupdate/launcher_folder.h"
+#include "selfupdate/replace_in_place.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,13 @@ void clean_update_leftovers()
     if (!is_portable_copy())
         return;
     const std::string launcher = launcher_folder();
+    (void)finish_interrupted_update(launcher);
     std::size_t removed = remove_replaced_files(launcher);
-    (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
+    // While a journal stays (an update that could be neither finished nor undone), its staged
+    // files are what a later start needs.
+    std::error_code ec;
+    if (!fs::exists(fs::path(launcher) / update_journal_name, ec))
+        (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
     if (removed > 0)
         log_linef("update: %zu files the last update replaced, removed", removed);
 }

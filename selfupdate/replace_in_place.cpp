@@ -1,0 +1,225 @@
+#include "selfupdate/replace_in_place.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+#include "common/log_line.h"
+#include "games/staging.h"
+#include "kit/record_names.h"
+#include "platform/file_ops.h"
+#include "selfupdate/launcher_folder.h"
+#include "selfupdate/update_swap.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::own {
+
+namespace {
+
+// The errors of a file that another program holds for a moment; any other error is final.
+bool is_held(const std::string& error)
+{
+    return error == qxkit::fileops::error_text(EBUSY) || error == qxkit::fileops::error_text(ETXTBSY);
+}
+
+bool is_there(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+UpdateApplied not_unpacked(const std::string& staging, const std::string& error)
+{
+    (void)games::clear_staging_folder(staging);
+    return UpdateApplied{false, "The update could not be unpacked (" + error + "): nothing was changed.", ""};
+}
+
+// Every regular file of the staging folder but its mark and a top-level "portable.txt" (the copy
+// keeps its own), relative with '/'. A listing error stops the update before any swap.
+bool staged_files(const fs::path& staging, std::vector<fs::path>& files, std::string& error)
+{
+    std::error_code ec;
+    fs::recursive_directory_iterator it(staging, fs::directory_options::none, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code status_error;
+        if (!fs::is_regular_file(it->status(status_error)) || status_error)
+            continue;
+        if (it->path().filename() == qxkit::staging_marker_file)
+            continue;
+        fs::path relative = it->path().lexically_relative(staging);
+        if (relative == "portable.txt")
+            continue;
+        files.push_back(relative);
+    }
+    if (ec)
+        error = ec.message();
+    return !ec;
+}
+
+// A zip made on Windows carries no mode bits: the new program gets the old one's, or 0755.
+bool make_runnable(const fs::path& program, const fs::path& old_program, std::string& error)
+{
+    std::error_code ec;
+    fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                     fs::perms::others_exec;
+    const fs::file_status old = fs::status(old_program, ec);
+    if (!ec && fs::is_regular_file(old))
+        mode = old.permissions() | fs::perms::owner_exec;
+    ec.clear();
+    fs::permissions(program, mode, fs::perm_options::replace, ec);
+    if (ec)
+        error = ec.message();
+    return !ec;
+}
+
+// A free name for the old copy of `target`: its name with ".update-old", or with a number after
+// that when an earlier one is still held.
+fs::path aside_name(const fs::path& target)
+{
+    fs::path aside = target.string() + ".update-old";
+    for (int n = 1; is_there(aside); ++n) {
+        std::string ignored;
+        (void)qxkit::fileops::remove(aside.string(), ignored);
+        if (!is_there(aside))
+            break;
+        aside = target.string() + ".update-old" + std::to_string(n);
+    }
+    return aside;
+}
+
+UpdateApplied rolled_back(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
+                          const std::string& failure)
+{
+    const std::vector<std::string> failed = swap_back(folder, staging, entries);
+    if (!failed.empty()) {
+        // The journal, the staging folder and the old copies stay for the next start to finish.
+        log_linef("update: not undone: %s; %zu files could not be put back", failure.c_str(), failed.size());
+        return UpdateApplied{false,
+                             "The update could not be put in place (" + failure + "), and " + joined(failed) +
+                                 " could not be put back: the next start tries again.",
+                             ""};
+    }
+    drop_swaps(folder, staging);
+    log_linef("update: undone: %s", failure.c_str());
+    return UpdateApplied{false, "The update could not be put in place (" + failure + "): this copy is as it was.", ""};
+}
+
+} // namespace
+
+bool move_with_retries(const std::string& from, const std::string& to, std::string& error)
+{
+    static constexpr int waits_ms[] = {100, 250, 500, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+    for (std::size_t n = 0;; ++n) {
+        error.clear();
+        if (qxkit::fileops::rename(from, to, error))
+            return true;
+        if (!is_held(error) || n == std::size(waits_ms))
+            return false;
+        log_linef("update: %s is held (%s): try %zu failed, waiting %d ms", fs::path(from).filename().c_str(),
+                  error.c_str(), n + 1, waits_ms[n]);
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waits_ms[n]));
+    }
+}
+
+bool program_last(const fs::path& a, const fs::path& b)
+{
+    const bool a_program = a == launcher_program_name;
+    const bool b_program = b == launcher_program_name;
+    if (a_program != b_program)
+        return b_program;
+    return a < b;
+}
+
+UpdateApplied replace_in_place(const std::string& zip, const std::string& folder)
+{
+    log_linef("update: a portable copy at %s, replaced from %s", folder.c_str(), fs::path(zip).filename().c_str());
+    const fs::path root(folder);
+    // The staging folder of an earlier update that could be neither finished nor undone holds what
+    // its journal needs; a new unpacking would clear it.
+    (void)finish_interrupted_update(folder);
+    if (is_there(root / update_journal_name))
+        return UpdateApplied{false,
+                             "The last update is still being put in place: start the Ironmark launcher again, then "
+                             "update.",
+                             ""};
+    const std::string staging = (root / update_staging_name).string();
+    std::string error;
+    if (!games::unpack_zip_into(zip, staging, error))
+        return not_unpacked(staging, error);
+    const fs::path program = fs::path(staging) / launcher_program_name;
+    std::error_code ec;
+    if (!fs::is_regular_file(program, ec)) {
+        (void)games::clear_staging_folder(staging);
+        return UpdateApplied{
+            false, std::string("The downloaded zip holds no ") + launcher_program_name + ": nothing was changed.", ""};
+    }
+    std::vector<fs::path> files;
+    if (!staged_files(staging, files, error))
+        return not_unpacked(staging, error);
+    if (!make_runnable(program, root / launcher_program_name, error))
+        return not_unpacked(staging,
+                            std::string("the new ") + launcher_program_name + " cannot be made runnable: " + error);
+    std::sort(files.begin(), files.end(), program_last);
+
+    std::vector<SwapEntry> entries;
+    for (const fs::path& relative : files) {
+        const fs::path target = root / relative;
+        SwapEntry entry{relative.generic_string(), ""};
+        if (is_there(target))
+            entry.aside = aside_name(target).lexically_relative(root).generic_string();
+        entries.push_back(entry);
+    }
+    if (!write_swap_journal(folder, entries, error)) {
+        (void)games::clear_staging_folder(staging);
+        return UpdateApplied{false,
+                             "The update could not be put in place (its list of files cannot be written: " + error +
+                                 "): this copy is as it was.",
+                             ""};
+    }
+    std::string failure;
+    if (!swap_forward(folder, staging, entries, failure))
+        return rolled_back(folder, staging, entries, failure);
+    const std::size_t left = finish_swaps(folder, staging, entries);
+    log_linef("update: %zu files put in place, %zu old ones left for the next start", entries.size(), left);
+    return UpdateApplied{true, "Updated in place: the Ironmark launcher starts again now.",
+                         (root / launcher_program_name).string()};
+}
+
+bool finish_interrupted_update(const std::string& folder)
+{
+    remove_stray_parts(folder);
+    std::vector<SwapEntry> entries;
+    if (!read_swap_journal(folder, entries))
+        return false;
+    const std::string staging = (fs::path(folder) / update_staging_name).string();
+    std::string failure;
+    if (swap_forward(folder, staging, entries, failure)) {
+        const std::size_t left = finish_swaps(folder, staging, entries);
+        log_linef("update: an interrupted update finished: %zu files in place, %zu old ones left", entries.size(),
+                  left);
+        return true;
+    }
+    const std::vector<std::string> failed = swap_back(folder, staging, entries);
+    if (failed.empty()) {
+        drop_swaps(folder, staging);
+        log_linef("update: an interrupted update undone: %s", failure.c_str());
+    } else {
+        log_linef("update: an interrupted update could be neither finished (%s) nor undone", failure.c_str());
+    }
+    return true;
+}
+
+} // namespace sdlfe::own

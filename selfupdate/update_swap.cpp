@@ -1,0 +1,192 @@
+#include "selfupdate/update_swap.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "common/log_line.h"
+#include "games/staging.h"
+#include "platform/file_ops.h"
+#include "platform/whole_file.h"
+#include "selfupdate/launcher_folder.h"
+#include "selfupdate/replace_in_place.h"
+
+namespace fs = std::filesystem;
+
+namespace sdlfe::own {
+
+namespace {
+
+std::string journal_path(const std::string& folder) { return (fs::path(folder) / update_journal_name).string(); }
+
+std::string inside(const std::string& folder, const std::string& relative)
+{
+    return (fs::path(folder) / fs::path(relative)).string();
+}
+
+bool is_there(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) && !ec;
+}
+
+void make_parent(const std::string& path)
+{
+    std::string ignored;
+    (void)qxkit::fileops::create_folder(fs::path(path).parent_path().string(), ignored);
+}
+
+// Gives `from` the name `to` while keeping its own name where the file system allows, so the place
+// it leaves is never empty; else renames it.
+bool set_aside(const std::string& from, const std::string& to, std::string& error)
+{
+    return qxkit::fileops::link(from, to, error) || move_with_retries(from, to, error);
+}
+
+// The folders made for a file new in this release go with it, deepest first, while empty.
+void remove_empty_parents(const std::string& folder, const std::string& relative)
+{
+    for (fs::path part = fs::path(relative).parent_path(); !part.empty(); part = part.parent_path()) {
+        const fs::path path = fs::path(folder) / part;
+        std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(path, ec)) || ec || !fs::is_empty(path, ec) || ec)
+            return;
+        std::string ignored;
+        if (!qxkit::fileops::remove(path.string(), ignored))
+            return;
+    }
+}
+
+} // namespace
+
+bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
+{
+    std::string text;
+    for (const SwapEntry& entry : entries)
+        text += entry.relative + "\n" + entry.aside + "\n";
+    return write_via_part(journal_path(folder), text, error);
+}
+
+void remove_stray_parts(const std::string& folder)
+{
+    std::string ignored;
+    for (const char* name : {update_journal_name, leftover_list_name})
+        (void)qxkit::fileops::remove((fs::path(folder) / name).string() + ".part", ignored);
+}
+
+bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries)
+{
+    std::string text;
+    if (!is_there(journal_path(folder)) || !read_whole_file(journal_path(folder), text))
+        return false;
+    entries.clear();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
+        if (!lines[i].empty())
+            entries.push_back(SwapEntry{lines[i], lines[i + 1]});
+    return true;
+}
+
+bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
+                  std::string& failure)
+{
+    for (const SwapEntry& entry : entries) {
+        const std::string source = inside(staging, entry.relative);
+        const std::string target = inside(folder, entry.relative);
+        if (!is_there(source) || same_file(source, target))
+            continue; // in place already
+        make_parent(target);
+        std::string error;
+        if (!entry.aside.empty() && is_there(target) && !is_there(inside(folder, entry.aside)) &&
+            !set_aside(target, inside(folder, entry.aside), error)) {
+            failure = entry.relative + " could not be moved aside: " + error;
+            return false;
+        }
+        if (!move_with_retries(source, target, error)) {
+            failure = entry.relative + " could not be put in place: " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> swap_back(const std::string& folder, const std::string& staging,
+                                   const std::vector<SwapEntry>& entries)
+{
+    std::vector<std::string> failed;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const std::string source = inside(staging, it->relative);
+        const std::string target = inside(folder, it->relative);
+        std::string error;
+        bool ok = true;
+        if (!it->aside.empty()) {
+            const std::string aside = inside(folder, it->aside);
+            if (!is_there(aside))
+                continue; // never set aside: the old file is in place
+            if (is_there(target) && same_file(target, aside)) {
+                (void)qxkit::fileops::remove(aside, error); // a second name of the old file in place
+                continue;
+            }
+            // The new file goes back to the staging folder (kept for a later try), the old one
+            // replaces it in one rename.
+            if (is_there(target) && !is_there(source)) {
+                make_parent(source);
+                ok = qxkit::fileops::link(target, source, error) || move_with_retries(target, source, error);
+            }
+            ok = ok && move_with_retries(aside, target, error);
+        } else if (is_there(target) && !is_there(source)) {
+            make_parent(source);
+            ok = move_with_retries(target, source, error);
+        } else if (is_there(target) && same_file(target, source)) {
+            ok = qxkit::fileops::remove(target, error);
+        }
+        if (!ok) {
+            log_linef("update: %s could not be put back: %s", it->relative.c_str(), error.c_str());
+            failed.push_back(it->relative);
+        }
+    }
+    if (failed.empty())
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            if (it->aside.empty())
+                remove_empty_parents(folder, it->relative);
+    return failed;
+}
+
+std::size_t finish_swaps(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries)
+{
+    std::vector<std::string> left = read_leftover_list(folder);
+    for (const SwapEntry& entry : entries) {
+        if (entry.aside.empty())
+            continue;
+        const std::string aside = inside(folder, entry.aside);
+        std::string ignored;
+        (void)qxkit::fileops::remove(aside, ignored);
+        if (is_there(aside))
+            left.push_back(entry.aside);
+    }
+    write_leftover_list(folder, left);
+    drop_swaps(folder, staging);
+    return left.size();
+}
+
+void drop_swaps(const std::string& folder, const std::string& staging)
+{
+    (void)games::clear_staging_folder(staging);
+    std::string ignored;
+    (void)qxkit::fileops::remove(journal_path(folder), ignored);
+}
+
+} // namespace sdlfe::own

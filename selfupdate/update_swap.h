@@ -1,0 +1,39 @@
+// The swaps of an in-place update and their journal. The journal lists every file to swap and the
+// name its old copy is set aside under; it is written and flushed before the first swap, so that
+// whatever a stop leaves can be carried forward to the new launcher or back to the old one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sdlfe::own {
+
+struct SwapEntry {
+    std::string relative; // the file, relative to the launcher folder, '/' between parts
+    std::string aside;    // where its old copy goes, relative; empty for a file new in this release
+};
+
+[[nodiscard]] bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>& entries,
+                                      std::string& error);
+// Removes the ".part" files of the journal and of the left-over list that a stop may have left.
+void remove_stray_parts(const std::string& folder);
+// False when there is no journal (or it cannot be read).
+bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);
+
+// Puts every staged file in place, in order. On failure `failure` says which file and why.
+bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
+                  std::string& failure);
+
+// Puts every old file back, last swap first, keeping new files in the staging folder. Answers the
+// files that could not be put back (each logged).
+std::vector<std::string> swap_back(const std::string& folder, const std::string& staging,
+                                   const std::vector<SwapEntry>& entries);
+
+// After every file is in place: removes the old copies, lists those still held for the next start,
+// removes the staging folder and then the journal. Answers the left-over list's length.
+std::size_t finish_swaps(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries);
+
+// After a complete swap back: removes the staging folder and then the journal.
+void drop_swaps(const std::string& folder, const std::string& staging);
+
+} // namespace sdlfe::own

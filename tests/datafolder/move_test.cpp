@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datafolder/move.h"
+#include "datafolder/verified_copy.h"
+#include "platform/file_ops.h"
+#include "support/file_tree.h"
+#include "support/folder_tree.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using namespace qxkit::data_folder;
+using fl3test::folder_tree;
+using fl3test::FolderTree;
+using fl3test::read_file;
+using fl3test::write_file;
+
+namespace {
+
+Game game() { return Game{"Ferrolance 3", {"fl3.cfg"}, false, {}, "fl3: "}; }
+
+// A usual folder whose pointer names a marked data folder "old" holding saves, a pilot in a
+// subfolder, a configuration file with a path into the data folder, and a log that is not data.
+struct Moving {
+    fl3test::TempDir dir;
+    std::string usual = dir.str() + "/usual";
+    std::string old = dir.str() + "/old";
+    std::string target = dir.str() + "/new";
+
+    Moving()
+    {
+        write_file(fs::path(usual) / pointer_name, old + "\n");
+        write_file(fs::path(old) / marker_name, marker_text(game()));
+        write_file(fs::path(old) / "save1.sav", "first save");
+        write_file(fs::path(old) / "pilots/ace/pilot.dat", std::string(3000, 'p'));
+        write_file(fs::path(old) / "fl3.cfg", "movies=" + old + "/movies\r\nname=Ace\n\nnoequals\n");
+        write_file(fs::path(old) / "fl3.log", "log");
+        write_file(fs::path(old) / "pilots/fl3.log", "a log in a subfolder is data");
+    }
+
+    MoveResult run(const MoveProgress& progress = {}) { return move(old, target, usual, game(), progress); }
+    std::string pointer() const { return read_file(fs::path(usual) / pointer_name); }
+};
+
+// The player's files of a folder: everything but the data folder's own small files.
+FolderTree data_of(const std::string& folder)
+{
+    FolderTree tree = folder_tree(folder);
+    for (const char* name : {marker_name, copying_name, "fl3.cfg", "fl3.log"})
+        tree.erase(name);
+    return tree;
+}
+
+} // namespace
+
+TEST(DataMove, copies_every_data_file_re_points_the_configuration_and_switches_the_pointer)
+{
+    Moving m;
+    const FolderTree before = folder_tree(m.old);
+    std::vector<std::pair<double, std::string>> reports;
+    MoveResult result = m.run([&](double fraction, const std::string& file) {
+        reports.emplace_back(fraction, file);
+        return true;
+    });
+    ASSERT_TRUE(result.moved) << result.message;
+    EXPECT_EQ(result.files,
+              (std::vector<std::string>{"fl3.cfg", "pilots/ace/pilot.dat", "pilots/fl3.log", "save1.sav"}));
+    EXPECT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports.front().first, 0.0);
+    EXPECT_EQ(reports.back().second, "save1.sav");
+    EXPECT_EQ(m.pointer(), m.target + "\n");
+    EXPECT_EQ(folder_tree(m.old), before) << "the old folder is only read";
+    EXPECT_EQ(data_of(m.target), data_of(m.old));
+    EXPECT_EQ(read_file(fs::path(m.target) / "fl3.cfg"), "movies=" + m.target + "/movies\nname=Ace\n\nnoequals\n");
+    EXPECT_FALSE(fs::exists(fs::path(m.target) / copying_name));
+    EXPECT_FALSE(fs::exists(fs::path(m.target) / "fl3.log")) << "a log at the top is not data";
+    EXPECT_EQ(read_file(fs::path(m.target) / marker_name), marker_text(game()));
+}
+
+TEST(DataMove, into_the_usual_folder_removes_the_pointer_and_writes_no_marker)
+{
+    Moving m;
+    fs::remove(fs::path(m.usual) / pointer_name);
+    write_file(fs::path(m.usual) / pointer_name, m.old + "\n");
+    MoveResult result = move(m.old, m.usual, m.usual, game(), {});
+    ASSERT_TRUE(result.moved) << result.message;
+    EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_name));
+    EXPECT_FALSE(fs::exists(fs::path(m.usual) / marker_name));
+    EXPECT_EQ(data_of(m.usual), data_of(m.old));
+}
+
+TEST(DataMove, refuses_targets_that_cannot_take_the_data)
+{
+    Moving m;
+    write_file(m.dir / "afile", "x");
+    write_file(m.dir / "full/other.txt", "x");
+    write_file(fs::path(m.usual) / "old-save.sav", "x");
+    write_file(m.dir / "unfinished" / copying_name, copying_note_text);
+    write_file(m.dir / "unfinished/save1.sav", "half");
+    const struct {
+        std::string target;
+        std::string problem;
+    } rows[] = {
+        {m.old, "Your data is already in that folder."},
+        {m.old + "/pilots", "That folder is inside your data folder. Pick one outside it."},
+        {m.dir.str(), "Your data folder is inside that folder. Pick another."},
+        {m.dir.str() + "/afile", "That is a file, not a folder: " + m.dir.str() + "/afile"},
+        {m.dir.str() + "/full", "That folder already holds files: " + m.dir.str() + "/full. Pick an empty one."},
+        {m.usual, "The usual folder still holds an older copy of your data. Remove what is in it first: " + m.usual},
+        {m.dir.str() + "/unfinished", ""},
+        {m.dir.str() + "/sibling/deeper", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        MovePlan plan = check_move(m.old, row.target, m.usual, game());
+        EXPECT_EQ(plan.problem, row.problem);
+        if (row.problem.empty()) {
+            EXPECT_EQ(plan.files, 4);
+            EXPECT_EQ(plan.bytes, 10u + 3000u + 28u + read_file(fs::path(m.old) / "fl3.cfg").size());
+            EXPECT_GT(plan.free, 0u);
+        }
+    }
+    EXPECT_FALSE(fs::exists(m.dir / "sibling")) << "a check writes nothing";
+}
+
+TEST(DataMove, data_that_cannot_be_moved_is_named)
+{
+    const struct {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        std::string problem; // after the data folder's path
+    } rows[] = {
+        {"a link to a folder", [](const fs::path& old) { fs::create_directory_symlink("/tmp", old / "pilots/tmp"); },
+         "Cannot move pilots/tmp (not a plain file, a link to a folder, or unreadable). Nothing was changed."},
+        {"a name that is not UTF-8", [](const fs::path& old) { write_file(old / "pilots/\xff\xfe.sav", "x"); },
+         "Cannot move (a name outside this program's code page) in "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        row.make(m.old);
+        MovePlan plan = check_move(m.old, m.target, m.usual, game());
+        EXPECT_NE(plan.problem.find(row.problem), std::string::npos) << plan.problem;
+        MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_FALSE(fs::exists(m.target));
+    }
+}
+
+TEST(DataMove, a_cancel_or_a_failed_copy_takes_back_what_the_move_made)
+{
+    const struct {
+        const char* label;
+        bool cancel;
+        std::string message;
+    } rows[] = {
+        {"cancel before the first file", true, ""},
+        {"the second file fails", false,
+         "Copying pilots/ace/pilot.dat failed: No space left on device. Nothing was changed."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        fs::create_directories(m.dir / "new-parent");
+        m.target = m.dir.str() + "/new-parent/made/target";
+        const FolderTree old_before = folder_tree(m.old);
+        qxkit::fileops::set_hook(row.cancel ? qxkit::fileops::Hook()
+                                            : qxkit::fileops::fail_op_from(qxkit::fileops::Op::write, 4, ENOSPC));
+        MoveResult result = m.run([&](double, const std::string&) { return !row.cancel; });
+        qxkit::fileops::set_hook({});
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.canceled, row.cancel);
+        EXPECT_EQ(result.message, row.message);
+        EXPECT_TRUE(result.files.empty());
+        EXPECT_EQ(result.bytes, 0u);
+        EXPECT_EQ(fl3test::tree_of(m.dir / "new-parent"), std::set<std::string>{}) << "made folders are gone";
+        EXPECT_EQ(folder_tree(m.old), old_before);
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+    }
+}
+
+TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
+{
+    Moving m;
+    write_file(fs::path(m.usual) / pointer_name, m.old + "\r\n# kept as it was\n");
+    const std::string pointer = (fs::path(m.usual) / pointer_name).string();
+    bool failed_once = false;
+    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+        if (call.op == qxkit::fileops::Op::rename && call.other == pointer && !failed_once) {
+            failed_once = true;
+            return qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES};
+        }
+        return qxkit::fileops::Act{};
+    });
+    MoveResult result = m.run();
+    qxkit::fileops::set_hook({});
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.message, "Cannot switch over to " + m.target + " (the note in " + m.usual +
+                                  " cannot be written). Nothing was changed.");
+    EXPECT_EQ(read_file(pointer), m.old + "\r\n# kept as it was\n");
+    EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
+    EXPECT_FALSE(fs::exists(m.target));
+}
+
+TEST(DataMove, a_pointer_that_exists_but_cannot_be_read_stops_the_move_before_any_write)
+{
+    Moving m;
+    fs::remove(fs::path(m.usual) / pointer_name);
+    fs::create_directories(fs::path(m.usual) / pointer_name); // exists, yet reads fail
+    MoveResult result = m.run();
+    EXPECT_FALSE(result.moved);
+    EXPECT_EQ(result.message, "Cannot read " + m.usual + "/" + pointer_name + ". Nothing was changed.");
+    EXPECT_FALSE(fs::exists(m.target));
+}
+
+TEST(DataMove, every_copied_folder_is_flushed_before_the_pointer_switches)
+{
+    Moving m;
+    std::vector<std::string> flushed;
+    bool switched = false;
+    std::vector<std::string> flushed_before_switch;
+    const std::string pointer = (fs::path(m.usual) / pointer_name).string();
+    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+        if (call.op == qxkit::fileops::Op::sync_folder && !switched)
+            flushed_before_switch.push_back(call.path);
+        if (call.op == qxkit::fileops::Op::rename && call.other == pointer)
+            switched = true;
+        return qxkit::fileops::Act{};
+    });
+    MoveResult result = m.run();
+    qxkit::fileops::set_hook({});
+    ASSERT_TRUE(result.moved) << result.message;
+    for (const std::string& folder : {m.target, m.target + "/pilots", m.target + "/pilots/ace", m.dir.str()}) {
+        EXPECT_NE(std::find(flushed_before_switch.begin(), flushed_before_switch.end(), folder),
+                  flushed_before_switch.end())
+            << folder << " was not flushed before the switch";
+    }
+}
+
+TEST(DataMove, a_copy_matches_only_when_every_byte_and_the_length_match)
+{
+    fl3test::TempDir dir;
+    const std::string big(3 * 1048576, 'd');
+    std::string last = big;
+    last.back() = 'e';
+    write_file(dir / "a", big);
+    write_file(dir / "same", big);
+    write_file(dir / "last", last);
+    write_file(dir / "longer", big + "x");
+    EXPECT_TRUE(same_bytes((dir / "a").string(), (dir / "same").string()));
+    EXPECT_FALSE(same_bytes((dir / "a").string(), (dir / "last").string()));
+    EXPECT_FALSE(same_bytes((dir / "a").string(), (dir / "longer").string()));
+    EXPECT_FALSE(same_bytes((dir / "a").string(), (dir / "missing").string()));
+}
+
+TEST(DataMove, parent_folders_come_deepest_first_each_once)
+{
+    EXPECT_EQ(parent_folders({"a/b/c.txt", "a/d.txt", "e.txt", "a/b/f.txt"}), (std::vector<std::string>{"a/b", "a"}));
+}
