@@ -241,16 +241,23 @@ TEST_F(ReleaseChecks, a_catalog_fetch_sets_the_timer_from_its_start_and_runs_one
     launcher.catalog_cache.version = "2.4.1";
 
     const Uint64 before = SDL_GetTicks();
+    Uint64 after = 0;
+    bool running = false;
+    // The fetch thread logs its own failure, so the capture waits for it to end.
     const std::string log = logged([&] {
         launcher.refetch_catalog("CHECK FOR UPDATES");
         launcher.refetch_catalog("every few hours");
+        after = SDL_GetTicks();
+        running = launcher.catalog_fetch.running;
+        if (launcher.catalog_fetch.thread.joinable())
+            launcher.catalog_fetch.thread.join();
     });
-    const Uint64 after = SDL_GetTicks();
-    EXPECT_EQ(log, "fl3: launcher: catalog: fetched again (CHECK FOR UPDATES)\n");
+    const std::string first = "fl3: launcher: catalog: fetched again (CHECK FOR UPDATES)\n";
+    EXPECT_EQ(log.substr(0, first.size()), first);
+    EXPECT_EQ(log.find("fetched again", first.size()), std::string::npos) << "one fetch at a time";
     EXPECT_GE(launcher.next_catalog_fetch, before + 30000);
     EXPECT_LE(launcher.next_catalog_fetch, after + 30000);
-    ASSERT_TRUE(launcher.catalog_fetch.running);
-    launcher.catalog_fetch.thread.join();
+    ASSERT_TRUE(running);
     EXPECT_TRUE(launcher.catalog_fetch.done.load());
     EXPECT_FALSE(launcher.catalog_fetch.newer.load()) << "a failed fetch brings nothing newer";
     launcher.catalog_fetch.running = false;
