@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "support/local_http.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 using namespace sdlfe;
 
@@ -100,7 +100,7 @@ TEST_F(Fetch, plain_http_to_the_test_server_only_with_the_switch)
 TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
 {
     fl3test::HttpReply stall;
-    stall.stall_seconds = 30;
+    stall.stall_seconds = 600;
     server.serve("/stall", stall);
     std::string text;
     std::string error;
@@ -111,21 +111,21 @@ TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
     EXPECT_EQ(server.requests().size(), 0u);
     set_closing(false);
 
-    std::thread closer([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The flag is set once the server holds the request; the stall outlasts the time limit, so
+    // only the flag can end the fetch with this reason.
+    std::thread closer([&] {
+        EXPECT_TRUE(fl3test::wait_until([&] { return server.requests().size() == 1; }));
         set_closing(true);
     });
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, TextKind::release_list, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/stall"), 60, TextKind::release_list, text, error, false, NoCache::no));
     closer.join();
     EXPECT_EQ(error, "stopped: the launcher is closing");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 TEST_F(Fetch, a_stalled_server_runs_into_the_time_limit)
 {
     fl3test::HttpReply stall;
-    stall.stall_seconds = 30;
+    stall.stall_seconds = 600;
     server.serve("/stall", stall);
     std::string text;
     std::string error;
