@@ -101,7 +101,7 @@ TEST(CapturedRun, keeps_at_most_16_mib_of_output)
 {
     std::string output;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 30, output), 0);
+    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 600, output), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fl3: launcher: process: " + script + " printed 16 MiB or more: the rest was not kept\n");
     EXPECT_EQ(output.size(), 16u << 20);

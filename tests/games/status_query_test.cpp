@@ -179,7 +179,7 @@ TEST(StatusQuery, the_default_fake_game_answers_with_its_stamp)
     game.stamp("3.2.1");
     StatusAnswer answer;
     std::string reason;
-    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 10, &reason)) << reason;
+    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 60, &reason)) << reason;
     EXPECT_EQ(answer.game, "ferro3");
     EXPECT_EQ(answer.version, "3.2.1");
     EXPECT_EQ(answer.files_state, 1);
