@@ -123,7 +123,8 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
     }
     if (progress)
         (void)progress(0.85, "Installing " + name + " " + version);
-    if (!unpack_zip(zip, staging, {}, reason)) {
+    qxkit::KnownDigests unpacked;
+    if (!unpack_zip(zip, staging, {}, reason, &unpacked)) {
         remove_quietly(zip);
         clear_staging(staging);
         return failed(done, reason);
@@ -137,7 +138,7 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
         return done;
     }
     settle_portable_note(program, target);
-    write_file_list(staging);
+    write_file_list(staging, &unpacked);
 
     InstallRecord record{game_key(game), release.tag, asset->name, fetched.sha256, "github"};
     fs::path record_file = staging / names::install_record;

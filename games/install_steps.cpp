@@ -38,12 +38,12 @@ void settle_portable_note(const std::string& program, const fs::path& target)
     }
 }
 
-void write_file_list(const fs::path& staging)
+void write_file_list(const fs::path& staging, const qxkit::KnownDigests* unpacked)
 {
     if (!nothing_at(staging / names::file_list))
         return;
     std::string error;
-    if (!qxkit::write_manifest(text_of(staging), {{names::staging_marker, ""}}, {}, &error, nullptr))
+    if (!qxkit::write_manifest(text_of(staging), {{names::staging_marker, ""}}, {}, &error, nullptr, unpacked))
         std::printf("fl3: launcher: games: no file list written: %s\n", error.c_str());
 }
 
