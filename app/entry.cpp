@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,7 +18,9 @@
 #include "app/startup_config.h"
 #include "app/write_folder.h"
 #include "common/code_pages.h"
+#include "common/detached.h"
 #include "common/hands_off.h"
+#include "common/log_line.h"
 #include "common/old_names.h"
 #include "common/portable_mode.h"
 #include "common/version.h"
@@ -66,17 +69,17 @@ void log_start(const LauncherOptions& options, const CommandLine& line, bool upd
     std::printf("fl3launcher (Ferrolance 3 rebuild) %s, write dir %s\n", launcher_version, options.write_dir.c_str());
     const PortableMode& portable = portable_mode();
     if (portable.active)
-        std::printf("fl3: launcher: portable: its own files in %s, the games in %s\n", portable.user_data.c_str(),
-                    portable_games_folder().c_str());
+        log_linef("portable: its own files in %s, the games in %s", portable.user_data.c_str(),
+                  portable_games_folder().c_str());
     else if (portable.requested)
-        std::printf("fl3: launcher: %s\n", portable_report(portable, "the launcher", options.write_dir).c_str());
+        log_line(portable_report(portable, "the launcher", options.write_dir));
     if (line.after_update)
-        std::printf("fl3: launcher: update: now %s, opened again by its Setup\n", launcher_version);
+        log_linef("update: now %s, opened again by its Setup", launcher_version);
     if (update_was_offered)
-        std::printf("fl3: launcher: %s from whatever started it not passed on\n", "QX_UPDATE_AVAILABLE");
+        log_linef("%s from whatever started it not passed on", "QX_UPDATE_AVAILABLE");
     std::string warning = process_code_page_warning();
     if (!warning.empty())
-        std::printf("fl3: launcher: %s\n", warning.c_str());
+        log_line(warning);
 }
 
 } // namespace
@@ -156,6 +159,15 @@ int launcher_main(int argc, char** argv)
 
     (void)run_launcher(options);
 
+    // A status still asked on a detached thread would meet SDL's shut-down and the static
+    // destruction: the closing flag stops its program soon; when it does not, the process ends
+    // here, with its output flushed.
+    if (!detached_gone_within(detached_wait_ms)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        tee.stop();
+        std::_Exit(0);
+    }
     SDL_Quit();
     tee.stop();
     return 0;

@@ -1,16 +1,17 @@
 #include "launcher/run_launcher.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_cache.h"
 #include "catalog/catalog_choice.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "games/game_presence.h"
 #include "games/games_folder.h"
 #include "launcher/assets_folder.h"
+#include "launcher/launcher.h"
 
 namespace sdlfe {
 
@@ -30,7 +31,7 @@ LauncherChoice run_launcher(const LauncherOptions& options)
 {
     const std::string assets = assets_folder();
     for (const std::string& line : read_launcher_settings(assets, options.write_dir))
-        std::printf("fl3: launcher: %s\n", line.c_str());
+        log_line(line);
     LauncherRun run = settle_launcher_run(options);
     const std::string default_games = games::default_games_folder(run.options.hidden);
 
@@ -41,7 +42,15 @@ LauncherChoice run_launcher(const LauncherOptions& options)
     cache.game_folder = game_presence_for(run.options.write_dir, default_games);
     // The catalog is settled before anything else of the run reads the game table.
     choose_catalog(cache, run.check_run);
-    return LauncherChoice();
+
+    LauncherChoice choice;
+    {
+        Launcher launcher(run.options);
+        launcher.catalog_cache = cache;
+        launcher.check_run = run.check_run;
+        launcher.run(choice);
+    }
+    return choice;
 }
 
 } // namespace sdlfe

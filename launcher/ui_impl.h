@@ -5,12 +5,14 @@
 
 #include <litehtml.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "launcher/design_size.h"
 #include "launcher/font_engine.h"
 #include "launcher/launcher_ui.h"
 #include "launcher/ui_binding.h"
@@ -55,6 +57,8 @@ struct LauncherUi::Impl {
     bool changed = false;
     std::string last_screen;
     float list_scroll = 0;
+    std::function<int(const std::string&, int, bool)> test_width;
+    std::function<int(int, bool)> test_height;
 
     // The font files' bytes: the text engine reads its faces from them in place.
     std::vector<unsigned char> title_font_bytes;
@@ -67,7 +71,7 @@ struct LauncherUi::Impl {
     StyleRules styles;      // style_text in pixels at styles_scale
     float styles_scale = 0;
     litehtml::document::ptr doc;
-    int width = 854, height = 480; // the context's dimensions
+    int width = design_width, height = design_height; // the context's dimensions
 
     // Why the document must be made again at the next layout.
     bool needs_build = true;
