@@ -2,14 +2,12 @@
 // target, the data-move job and the job that later removes the old copy. The verified move and the
 // removal themselves are qxkit::data_folder's.
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "datafolder/move.h"
 #include "datafolder/remove_old_copy.h"
 #include "datafolder/usual_folder.h"
 #include "launcher/launcher.h"
-#include "platform/environment.h"
 
 namespace sdlfe {
 
@@ -17,21 +15,9 @@ namespace {
 
 const char* const close_game_first = "Close Ferrolance 3 first. Nothing was changed.";
 
-// The expansion's usual folder: beside the main game's when FL3_USUAL_FOLDER places that one.
-std::string expansion_usual()
-{
-    if (qxkit::env::get("FL3_USUAL_FOLDER")) {
-        const std::string main_usual = usual_folder("Ferrolance 3");
-        return main_usual.empty() ? std::string()
-                                  : (std::filesystem::path(main_usual).parent_path() / "Jackal's Fen").string();
-    }
-    static const std::string usual = usual_folder("Jackal's Fen");
-    return usual;
-}
-
 std::string usual_folder_of(int files_game)
 {
-    return files_game == 1 ? expansion_usual() : usual_folder("Ferrolance 3");
+    return files_game == 1 ? expansion_usual_folder() : usual_folder("Ferrolance 3");
 }
 
 } // namespace
