@@ -23,6 +23,8 @@ LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(prog
         {"LOCALAPPDATA", data_home().string()},
         {"SDL_VIDEODRIVER", "offscreen"},
         {"SDL_AUDIODRIVER", "dummy"},
+        // A run ends by itself after its first frame unless a test asks for more (or removes it).
+        {"FL3_LAUNCHER_FRAMES", "1"},
     };
 }
 
