@@ -47,11 +47,12 @@ bool ask_address(const std::string& address, bool local_only, const std::vector<
     }
     int seconds = static_cast<int>(setting(setting_index::catalog_seconds));
     std::string error;
-    if (!fetch_text(address, seconds, candidate.text, error, local_only, NoCache::yes)) {
+    if (!fetch_text(address, seconds, TextKind::catalog, candidate.text, error, local_only, NoCache::yes)) {
         log_line("catalog at " + address + ": " + error);
         return false;
     }
-    if (!fetch_text(address + ".sig", seconds, candidate.signature, error, local_only, NoCache::yes)) {
+    if (!fetch_text(address + ".sig", seconds, TextKind::signature, candidate.signature, error, local_only,
+                    NoCache::yes)) {
         log_line("catalog at " + address + ": not used: no signature (" + error + ")");
         return false;
     }

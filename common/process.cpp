@@ -8,6 +8,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "common/closing.h"
+#include "common/log_line.h"
 #include "platform/child_process.h"
 
 namespace sdlfe {
@@ -51,14 +52,20 @@ constexpr const char* update_available_variable = "QX_UPDATE_AVAILABLE";
 constexpr std::size_t read_piece = 4096;
 constexpr Uint32 idle_wait_ms = 20;
 
-// Appends what can be read now; answers how many bytes came.
-std::size_t read_available(SDL_IOStream* stream, std::string& output)
+// A broken program must not exhaust the launcher's memory: what a captured run prints past this
+// is read and dropped. A status answer is a few kilobytes.
+constexpr std::size_t captured_limit = 16u << 20;
+
+// Appends what can be read now while `room` lasts; answers how many bytes came.
+std::size_t read_available(SDL_IOStream* stream, std::string& output, std::size_t& room)
 {
     if (stream == nullptr)
         return 0;
     char buffer[read_piece];
     const std::size_t got = SDL_ReadIO(stream, buffer, sizeof buffer);
-    output.append(buffer, got);
+    const std::size_t kept = got < room ? got : room;
+    output.append(buffer, kept);
+    room -= kept;
     return got;
 }
 
@@ -174,6 +181,7 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
         *state = CapturedState::ended;
 
     SDL_IOStream* stream = SDL_GetProcessOutput(process);
+    std::size_t room = captured_limit;
     const Uint64 deadline = SDL_GetTicks() + static_cast<Uint64>(seconds > 0 ? seconds : 0) * 1000;
     int result = -1;
     for (;;) {
@@ -189,11 +197,14 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
             result = -1;
             break;
         }
-        if (read_available(stream, output) == 0)
+        if (read_available(stream, output, room) == 0)
             SDL_Delay(idle_wait_ms);
     }
-    // What the program wrote just before it ended is still in the pipe.
-    while (read_available(stream, output) > 0) {}
+    // What the program wrote just before it ended is still in the pipe. Once the limit is reached
+    // nothing more is waited for: a program it left behind could write for ever.
+    while (room > 0 && read_available(stream, output, room) > 0) {}
+    if (room == 0)
+        log_linef("process: %s printed 16 MiB or more: the rest was not kept", args[0].c_str());
     SDL_DestroyProcess(process);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/log_line.h"
 #include "common/process.h"
 #include "games/game_protocol.h"
 #include "platform/child_process.h"
@@ -18,8 +19,10 @@ constexpr std::size_t read_piece = 4096;
 constexpr std::size_t longest_line = 65536;
 constexpr Uint32 pass_pause_ms = 20;
 
-// Hands every ended line to `on_line`; bytes past the longest line are dropped.
-void read_lines(SDL_IOStream* output, std::string& line, const std::function<void(const std::string&)>& on_line)
+// Hands every ended line to `on_line`; bytes past the longest line are dropped, and the log says so
+// once for that line.
+void read_lines(SDL_IOStream* output, const std::string& program, std::string& line, bool& cut,
+                const std::function<void(const std::string&)>& on_line)
 {
     if (output == nullptr)
         return;
@@ -30,8 +33,12 @@ void read_lines(SDL_IOStream* output, std::string& line, const std::function<voi
             if (buffer[i] == '\n') {
                 on_line(line);
                 line.clear();
+                cut = false;
             } else if (line.size() < longest_line) {
                 line += buffer[i];
+            } else if (!cut) {
+                cut = true;
+                log_linef("games: %s printed a line longer than 64 KiB: the rest of it was dropped", program.c_str());
             }
         }
     }
@@ -87,12 +94,13 @@ bool run_piped(const std::string& program, const std::vector<std::string>& args,
     bool deadline_set = has_deadline;
     SDL_IOStream* output = SDL_GetProcessOutput(process);
     std::string line;
+    bool cut = false;
     for (;;) {
         int code = 0;
         const bool ended = process_ended(process, code);
         if (ended)
             run.exit_code = code;
-        read_lines(output, line, on_line);
+        read_lines(output, program, line, cut, on_line);
         if (ended)
             break;
         // Asked on every pass, also after a cancel: callers pass their latest progress through it.

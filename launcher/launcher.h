@@ -432,8 +432,7 @@ public:
     // A game operation that a press calls, by name and with its game or argument, so a test can
     // stand a recording fake in for it (operation_fake); the answer is the operation's own, or
     // true for one that answers nothing.
-    template <typename Call>
-    bool operate(const char* operation, int argument, Call&& call)
+    template <typename Call> bool operate(const char* operation, int argument, Call&& call)
     {
         if (operation_fake)
             return operation_fake(operation, argument);
@@ -672,7 +671,7 @@ public:
     bool event_watch_added = false;
     std::vector<std::string> mouse_script; // FL3_LAUNCHER_MOUSE commands not yet performed
     bool mouse_script_read = false;
-    std::string shot_words; // replaces the page model's words text when not empty (screenshot runs)
+    std::string shot_words;       // replaces the page model's words text when not empty (screenshot runs)
     std::string whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
     // For tests only: stands in for every game operation that a press calls (see operate).
     std::function<bool(const char* operation, int argument)> operation_fake;

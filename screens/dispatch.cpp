@@ -2,9 +2,9 @@
 // on to the game operations, a screen change, a picker or one of the launcher's own small jobs.
 
 #include "catalog/run_games.h"
+#include "common/log_line.h"
 #include "datafolder/usual_folder.h"
 #include "games/games_folder.h"
-#include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
 #include "platform/environment.h"
@@ -481,8 +481,9 @@ void Launcher::press_fixed(int id)
             operate("play", 0, [&] { play(); });
         return;
     case 37:
-        set_status("Pick where the game goes. A folder that holds other files gets a folder of the game's own inside it.",
-                   true);
+        set_status(
+            "Pick where the game goes. A folder that holds other files gets a folder of the game's own inside it.",
+            true);
         ask_folder(pick_game_folder);
         return;
     case 38:

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "games/download_folders.h"
-#include "selfupdate/update_asset.h"
 #include "launcher/launcher.h"
+#include "selfupdate/update_asset.h"
 
 namespace sdlfe {
 

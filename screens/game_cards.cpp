@@ -56,8 +56,7 @@ void Launcher::installed_card(GameCard& card, int game)
 {
     const size_t g = static_cast<size_t>(game);
     const games::StatusAnswer& answer = status[g];
-    const std::string version =
-        launcher_copy[g] ? tag_version(copies[g].record.tag) : answer.version;
+    const std::string version = launcher_copy[g] ? tag_version(copies[g].record.tag) : answer.version;
     if (answered[g]) {
         if (answer.files_state == 1) {
             if (answer.note == searched_not_set_up) {
@@ -162,8 +161,8 @@ void Launcher::fl1_card(GameCard& card)
     }
     const std::string& stamp = program_stamps[2];
     const bool folder_known = !fl1_game.files_folder.empty();
-    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + dot
-                  + (folder_known ? "1989 game found" : "1989 game not found yet")};
+    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + dot +
+                  (folder_known ? "1989 game found" : "1989 game not found yet")};
     std::string second;
     if (!needs_hint().empty()) {
         const char* x = main_install.found && !main_install.folder.empty() ? "Jackal's Fen"

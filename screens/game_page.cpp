@@ -33,14 +33,13 @@ void Launcher::open_game_page(int game)
     files_return_page = -1;
     status_line.clear();
     screen = screen_game;
-    (void)relocate_removed_copy(game);
+    (void)operate("relocate_removed_copy", game, [&] { return relocate_removed_copy(game); });
     const std::string key = upgrades::update::game_names(upgrades::update::as_game(game)).key;
     const std::string installed = installed_version(game);
     std::string& seen_here = seen_version(key);
     page_tab = upgrades::update::is_newer(seen_here, installed);
     if (page_tab)
-        log_linef("page %s: WHAT'S NEW, updated from %s to %s", key.c_str(), seen_here.c_str(),
-                    installed.c_str());
+        log_linef("page %s: WHAT'S NEW, updated from %s to %s", key.c_str(), seen_here.c_str(), installed.c_str());
     if (!installed.empty() && installed != seen_here) {
         seen_here = installed;
         save_seen();

@@ -2,8 +2,8 @@
 // row and QUIT, and the UPDATE ALL box while the player works with it.
 
 #include "catalog/run_games.h"
-#include "common/version.h"
 #include "common/log_line.h"
+#include "common/version.h"
 #include "launcher/launcher.h"
 #include "net/versions.h"
 #include "screens/card_texts.h"
@@ -35,8 +35,8 @@ void Launcher::log_entries_once(const std::array<GameCard, game_slots>& cards)
             std::string text = "Not installed";
             if (!game_program(game).empty()) {
                 const std::string& stamp = program_stamps[static_cast<size_t>(game)];
-                text = found ? "Ready, " + official_text(data, stamp, game == 1) + ": " + versions_text(data, stamp)
-                                   + folder
+                text = found ? "Ready, " + official_text(data, stamp, game == 1) + ": " + versions_text(data, stamp) +
+                                   folder
                              : "Not found yet: click to find your game";
             }
             log_linef("entry %s: %s", title, text.c_str());
@@ -136,11 +136,11 @@ void Launcher::add_card_items(const GameCard& card, int game, size_t position)
         cancel.alt_label = card.name + " CANCEL";
     } else {
         const bool runs = game_running(game);
-        const bool with_update = card.game >= 0 && !program_known[static_cast<size_t>(card.game)]
-                                 && !game_program(card.game).empty()
-                                 && game_checks[static_cast<size_t>(card.game)].verdict == GameCheck::offered;
-        ScreenItem& button = add_item(card.button_id, place_text, runs ? "RUNNING" : card.label, "",
-                                      card.enabled && !runs);
+        const bool with_update = card.game >= 0 && !program_known[static_cast<size_t>(card.game)] &&
+                                 !game_program(card.game).empty() &&
+                                 game_checks[static_cast<size_t>(card.game)].verdict == GameCheck::offered;
+        ScreenItem& button =
+            add_item(card.button_id, place_text, runs ? "RUNNING" : card.label, "", card.enabled && !runs);
         button.style = with_update ? "amber split" : "amber";
         button.alt_label = card.name;
         button.hint = card.hint;
@@ -154,16 +154,15 @@ void Launcher::add_card_items(const GameCard& card, int game, size_t position)
         }
         if (with_update) {
             const size_t g = static_cast<size_t>(card.game);
-            ScreenItem& segment =
-                add_item(120 + card.game, place_text,
-                         "UPDATE TO " + upgrades::update::tag_version(game_checks[g].release.tag), "",
-                         !work && !deferred_update[g]);
+            ScreenItem& segment = add_item(120 + card.game, place_text,
+                                           "UPDATE TO " + upgrades::update::tag_version(game_checks[g].release.tag), "",
+                                           !work && !deferred_update[g]);
             segment.style = "seg";
             segment.alt_label = card.name + " UPDATE";
         }
     }
-    if (!card.dim
-        && (!game_program(game).empty() || game_checks[static_cast<size_t>(game)].verdict != GameCheck::not_judged)) {
+    if (!card.dim &&
+        (!game_program(game).empty() || game_checks[static_cast<size_t>(game)].verdict != GameCheck::not_judged)) {
         ScreenItem& gear = add_item(170 + game, place_text, "", "", !work);
         gear.style = "gear";
         gear.alt_label = card.name + " SETTINGS";
@@ -221,7 +220,8 @@ int Launcher::build_main_items()
         bool any_ticked = false;
         for (size_t j = 0; j < update_all.entries.size(); ++j) {
             const UpdateAllEntry& entry = update_all.entries[j];
-            std::string sub = entry.installed.empty() ? entry.offered : entry.installed + " \xE2\x86\x92 " + entry.offered;
+            std::string sub =
+                entry.installed.empty() ? entry.offered : entry.installed + " \xE2\x86\x92 " + entry.offered;
             ScreenItem& tick = add_item(250 + static_cast<int>(j), "ticks", entry.name, std::move(sub), !entry.running);
             tick.style = entry.ticked ? "tick ticked" : "tick";
             tick.alt_label = (entry.ticked ? "[x] " : "[ ] ") + entry.name;

@@ -3,9 +3,9 @@
 // the notes screen laid out to end above its buttons.
 
 #include "common/config.h"
+#include "common/log_line.h"
 #include "datafolder/usual_folder.h"
 #include "installed/found_copy_texts.h"
-#include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "screens/notes_layout.h"
 
@@ -100,7 +100,8 @@ void Launcher::remember_notes_shown()
 
 bool Launcher::notes_offer_disc() const
 {
-    return files_game == 1 ? expansion_lacks.music || expansion_lacks.full_sounds : main_lacks.music || main_lacks.movies;
+    return files_game == 1 ? expansion_lacks.music || expansion_lacks.full_sounds
+                           : main_lacks.music || main_lacks.movies;
 }
 
 void Launcher::fit_notes(NotesLayout& layout)

@@ -28,22 +28,3 @@ std::string& Launcher::game_program(int game)
 }
 
 } // namespace sdlfe
-
-#include "installed/found_copy_texts.h"
-
-namespace sdlfe {
-
-std::string found_copy_line_plain(const std::string& folder, Expansion expansion)
-{
-    return std::string("Found ") + (expansion == Expansion::yes ? "Ferrolance 3: Jackal's Fen" : "Ferrolance 3") + " at "
-           + folder + ".";
-}
-
-} // namespace sdlfe
-
-namespace sdlfe::games {
-
-// Until the removal plans land every linked copy stays, and says so.
-RemovalPlan removal_plan(const std::string&, upgrades::update::Game) { return {}; }
-
-} // namespace sdlfe::games

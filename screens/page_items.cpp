@@ -148,9 +148,9 @@ std::string Launcher::own_copy_folder(int game)
     for (const std::string& candidate : candidates) {
         if (candidate.empty())
             continue;
-        if (canonical_text((std::filesystem::path(to_path(candidate)) / "install").generic_string(), &ok)
-                == canonical_base
-            && ok)
+        if (canonical_text((std::filesystem::path(to_path(candidate)) / "install").generic_string(), &ok) ==
+                canonical_base &&
+            ok)
             return canonical_base;
     }
     return "";
@@ -195,7 +195,8 @@ void Launcher::build_page_items()
     const int g = page_game;
     const size_t gs = static_cast<size_t>(g);
     const std::string& linked = copies[gs].linked_folder;
-    removal_plans[gs] = linked.empty() ? games::RemovalPlan{} : games::removal_plan(linked, upgrades::update::as_game(g));
+    removal_plans[gs] =
+        linked.empty() ? games::RemovalPlan{} : games::removal_plan(linked, upgrades::update::as_game(g));
     page_rows.clear();
 
     if (uninstall_confirm) {
@@ -245,8 +246,8 @@ void Launcher::build_page_items()
     }
     }
     if (copies[gs].kind != 1) {
-        add_item(180, "links", linked.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "", !work).style =
-            "flat";
+        add_item(180, "links", linked.empty() ? "LINK A COPY ALREADY INSTALLED" : "LINK ANOTHER COPY", "", !work)
+            .style = "flat";
         add_item(130, "links", "INSTALL FROM A DOWNLOADED FILE", "", !work).style = "flat";
     }
     add_item(12, "foot", "BACK", "", true);

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "catalog/run_games.h"
-#include "common/version.h"
 #include "common/log_line.h"
+#include "common/version.h"
 #include "launcher/launcher.h"
 #include "launcher/text_fit.h"
 #include "net/versions.h"
@@ -76,11 +76,12 @@ UiModel Launcher::model()
     m.status_kind = status_good ? "good" : "bad";
 
     if (screen == screen_main) {
-        if (files_on_card && work && job_card >= 0 && static_cast<size_t>(job_card) < m.panels.size()
-            && !m.panels[static_cast<size_t>(job_card)].lines.empty())
+        if (files_on_card && work && job_card >= 0 && static_cast<size_t>(job_card) < m.panels.size() &&
+            !m.panels[static_cast<size_t>(job_card)].lines.empty())
             m.panels[static_cast<size_t>(job_card)].lines[0].text = body_text.fit(job_line(), 12, 392, 0);
         const int hinted = focus >= 0 ? focus : hover;
-        if (hinted >= 0 && static_cast<size_t>(hinted) < items.size() && !items[static_cast<size_t>(hinted)].hint.empty()) {
+        if (hinted >= 0 && static_cast<size_t>(hinted) < items.size() &&
+            !items[static_cast<size_t>(hinted)].hint.empty()) {
             m.status = items[static_cast<size_t>(hinted)].hint;
             m.status_kind = "bad";
         }

@@ -108,8 +108,8 @@ void Launcher::model_confirm(UiModel& m)
             break;
         const size_t gs = static_cast<size_t>(g);
         m.variant = "place";
-        m.title = "DOWNLOAD " + upper_copy(catalog_game(as_game(g)).name) + " "
-                  + upgrades::update::tag_version(game_checks[gs].release.tag) + "?";
+        m.title = "DOWNLOAD " + upper_copy(catalog_game(as_game(g)).name) + " " +
+                  upgrades::update::tag_version(game_checks[gs].release.tag) + "?";
         m.words = "The game and its game files go into this folder. Your pilots, saves, settings and mods stay in "
                   "your user folder.";
         const std::string& note = games_dir.family_notes[gs];
@@ -174,8 +174,8 @@ void Launcher::model_game(UiModel& m)
         else if ((g == 0 || g == 1) && !options.fl1_program.empty())
             m.lines.push_back({"Ferrolance 1 Remake plays these game files too, so they stay.", "dim", 0});
         const bool other = launcher_copy[gs] && !copies[gs].linked_folder.empty();
-        m.lines.push_back({std::string(other ? "Your other copy, p" : "Your p") + "ilots, saves, settings and mods stay.",
-                           "dim", 0});
+        m.lines.push_back(
+            {std::string(other ? "Your other copy, p" : "Your p") + "ilots, saves, settings and mods stay.", "dim", 0});
     }
     if (m.lines.size() > 3)
         m.lines.resize(3);

@@ -124,8 +124,7 @@ void Launcher::rebuild_items()
     log_linef("screen %s: %s", screen_name(screen), names.c_str());
     const int about = screen_about();
     if (about >= 0 && about < upgrades::update::game_count())
-        log_linef("header %s",
-                    upgrades::update::catalog_game(upgrades::update::as_game(about)).heading.c_str());
+        log_linef("header %s", upgrades::update::catalog_game(upgrades::update::as_game(about)).heading.c_str());
 
     hover = -1;
     focus = chosen_focus;

@@ -30,9 +30,9 @@ void Launcher::build_notes_items()
     NotesLayout layout;
     fit_notes(layout);
     log_linef("notes: %zu at size %d and width %d, the status line at y %d, ADD FROM MY DISC at "
-                "%d, OK at %d, %s",
-                notes_lines.size(), layout.size, layout.width, layout.status_y, layout.disc_y, layout.ok_y,
-                layout.fits ? "above the buttons" : "into the buttons");
+              "%d, OK at %d, %s",
+              notes_lines.size(), layout.size, layout.width, layout.status_y, layout.disc_y, layout.ok_y,
+              layout.fits ? "above the buttons" : "into the buttons");
     if (layout.disc_y >= 0)
         add_item(20, "disc", "ADD FROM MY DISC", "A disc in a drive, its image, a download (.zip) or any file of it",
                  true);

@@ -104,6 +104,16 @@ TEST(CapturedRun, collects_output_and_reports_how_the_program_ended)
     }
 }
 
+TEST(CapturedRun, keeps_at_most_16_mib_of_output)
+{
+    std::string output;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 30, output), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "fl3: launcher: process: " + script + " printed 16 MiB or more: the rest was not kept\n");
+    EXPECT_EQ(output.size(), 16u << 20);
+}
+
 TEST(CapturedRun, stops_when_the_launcher_closes_only_when_asked)
 {
     sdlfe::set_closing(false);

@@ -59,7 +59,8 @@ TEST_F(ScreensTest, card_panel_joins_its_first_lines_when_they_fit)
         if (width == 392) {
             EXPECT_EQ(panel.lines[0].text, card.lines[0] + dot + card.lines[1]);
             EXPECT_EQ(panel.lines[0].kind, "amber");
-            EXPECT_EQ(panel.lines.size(), 1 + sdlfe::wrap_to_width(launcher.body_text, entry.description, 12, 392).size());
+            EXPECT_EQ(panel.lines.size(),
+                      1 + sdlfe::wrap_to_width(launcher.body_text, entry.description, 12, 392).size());
         } else {
             EXPECT_EQ(panel.lines[0].text, "Ready");
             EXPECT_EQ(panel.lines[1].kind, "dim");

@@ -62,8 +62,9 @@ TEST_F(PageTest, linked_copy_and_the_package_copy)
     launcher.copies[fl1r].kind = 1;
     launcher.options.fl1r_program = "/opt/launcher/Ferro1.exe";
     launcher.rebuild_items();
-    EXPECT_EQ(row_texts(launcher), (V{"GAME FILES|Not found yet|PLAY finds them|r0",
-                                      "INSTALLED GAME|Version 2.4.1, part of this package|/opt/launcher/Ferro1.exe|r1"}));
+    EXPECT_EQ(row_texts(launcher),
+              (V{"GAME FILES|Not found yet|PLAY finds them|r0",
+                 "INSTALLED GAME|Version 2.4.1, part of this package|/opt/launcher/Ferro1.exe|r1"}));
     EXPECT_EQ(names(), (V{"BACK", "SETTINGS", "WHAT'S NEW"}));
 }
 

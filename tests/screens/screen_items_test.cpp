@@ -35,7 +35,8 @@ TEST_F(ScreensTest, game_files_screen_offers_what_the_game_can_use)
         l.status[ewk].note = note;
     };
     const Row rows[] = {
-        {"main game, nothing lacking", [&](Launcher& l) { own_screen(l, 0); },
+        {"main game, nothing lacking",
+         [&](Launcher& l) { own_screen(l, 0); },
          {"FIND THE GAME", "PICK A FILE", "PICK A FOLDER", "MY DATA FOLDER", "BACK"}},
         {"main game with --write-dir, lacking its movies",
          [&](Launcher& l) {
@@ -53,15 +54,18 @@ TEST_F(ScreensTest, game_files_screen_offers_what_the_game_can_use)
              l.expansion_lacks.full_sounds = true;
          },
          {"FIND THE GAME", "PICK A FILE", "PICK A FOLDER", "MY DATA FOLDER", "ADD FROM MY DISC", "BACK"}},
-        {"kit game with its files ready", [&](Launcher& l) { kit_game(l, 1, ""); },
+        {"kit game with its files ready",
+         [&](Launcher& l) { kit_game(l, 1, ""); },
          {"PICK A FILE", "PICK A FOLDER", "BACK"}},
         {"kit game whose files are missing, after a failed download",
          [&](Launcher& l) {
              kit_game(l, 0, "");
              l.files_failure[ewk] = "The download stopped.";
          },
-         {"RETRY THE DOWNLOAD", "FIND THE GAME", "PICK A FILE", "PICK A FOLDER", "BACK"}, "The download stopped."},
-        {"kit game found by the search", [&](Launcher& l) { kit_game(l, 1, "found by the search, not set up yet"); },
+         {"RETRY THE DOWNLOAD", "FIND THE GAME", "PICK A FILE", "PICK A FOLDER", "BACK"},
+         "The download stopped."},
+        {"kit game found by the search",
+         [&](Launcher& l) { kit_game(l, 1, "found by the search, not set up yet"); },
          {"FIND THE GAME", "PICK A FILE", "PICK A FOLDER", "BACK"}},
     };
     for (const Row& row : rows) {
@@ -102,21 +106,31 @@ TEST_F(ScreensTest, confirm_screen_answers_by_kind)
              l.found_name = "Ferrolance 3";
              l.found_line = "Click to pick other files";
          },
-         {"Ferrolance 3", "CHANGE FOLDER", "INSTALL", "BACK"}, "INSTALL", "go"},
+         {"Ferrolance 3", "CHANGE FOLDER", "INSTALL", "BACK"},
+         "INSTALL",
+         "go"},
         {sdlfe::confirm_move_data, [](Launcher&) {}, {"MOVE", "BACK"}, nullptr, "go"},
         {sdlfe::confirm_old_copy, [](Launcher&) {}, {"REMOVE THE OLD COPY", "KEEP IT"}, nullptr, nullptr},
         {sdlfe::confirm_vulkan, [](Launcher&) {}, {"TRY AGAIN", "BACK"}, nullptr, "go"},
         {sdlfe::confirm_file_failed, [](Launcher&) {}, {"ADD ANYWAY", "BACK"}, nullptr, "go"},
         {sdlfe::confirm_where_to, [](Launcher&) {}, {"CHANGE FOLDER", "DOWNLOAD", "BACK"}, "DOWNLOAD", "go"},
-        {sdlfe::confirm_no_music, [](Launcher&) {}, {"PLAY WITHOUT MUSIC", "PICK A FILE", "PICK A FOLDER", "BACK"},
-         "PLAY WITHOUT MUSIC", "foot"},
+        {sdlfe::confirm_no_music,
+         [](Launcher&) {},
+         {"PLAY WITHOUT MUSIC", "PICK A FILE", "PICK A FOLDER", "BACK"},
+         "PLAY WITHOUT MUSIC",
+         "foot"},
         {sdlfe::confirm_needs,
          [](Launcher& l) {
              l.needs_state.needed = {0, 1};
              l.needs_state.ask = true;
          },
-         {"INSTALL", "CANCEL"}, "INSTALL", "go"},
-        {sdlfe::confirm_needs, [](Launcher& l) { l.needs_state.needed = {0}; }, {"INSTALL ALL", "CANCEL"}, "INSTALL ALL",
+         {"INSTALL", "CANCEL"},
+         "INSTALL",
+         "go"},
+        {sdlfe::confirm_needs,
+         [](Launcher& l) { l.needs_state.needed = {0}; },
+         {"INSTALL ALL", "CANCEL"},
+         "INSTALL ALL",
          "go"},
         {sdlfe::confirm_needs, [](Launcher& l) { l.needs_state.ask = true; }, {"BACK"}, nullptr, "go"},
         {sdlfe::confirm_needs, [](Launcher&) {}, {"INSTALL ANYWAY", "CANCEL"}, "INSTALL ANYWAY", "go"},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ protected:
         measure_per_byte(launcher.ui);
         launcher.operation_fake = [this](const char* operation, int argument) {
             calls.push_back(std::string(operation) + " " + std::to_string(argument));
-            return answer;
+            return answers[operation];
         };
     }
     void TearDown() override { sdlfe::set_closing(false); }
@@ -53,8 +54,7 @@ protected:
     }
 
     // What a step printed on standard output.
-    template <typename Step>
-    std::string output_of(Step&& step)
+    template <typename Step> std::string output_of(Step&& step)
     {
         testing::internal::CaptureStdout();
         step();
@@ -70,7 +70,7 @@ protected:
 
     TempDir dir;
     std::vector<std::string> calls;
-    bool answer = false; // what the fake answers for an operation that answers
+    std::map<std::string, bool> answers; // what the fake answers, by operation; false unless set
     sdlfe::Launcher launcher;
 };
 
