@@ -1,6 +1,7 @@
 // Pathological texts from servers the launcher does not control, each read in a child under limits
 // of processor time and memory: a reader that took quadratic time or a tree that outgrew its
-// budget would be stopped there. Every text is built in the child, so its own size counts too.
+// budget would be stopped there. The sizes make a quadratic pass cost minutes while the linear
+// readers take a second or two. Every text is built in the child, so its own size counts too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,7 +37,7 @@ std::string repeated(const std::string& piece, std::size_t times, const std::str
     return text;
 }
 
-// The most entries of four values each that a text may hold.
+// Nearly as many entries of four values each as a text may hold.
 constexpr int families = 60000;
 
 std::string catalog_of_families(int count)
