@@ -429,9 +429,9 @@ public:
     void start_launcher_download();
     void plan_launcher_download(const upgrades::update::Release& release);
     std::string fit_lines(const std::string& text, int size, int width, int lines, const char* tag) const;
-    // A game operation that a press calls, by name and with its game or argument, so a test can
-    // stand a recording fake in for it (operation_fake); the answer is the operation's own, or
-    // true for one that answers nothing.
+    // A game operation that a press or a screen calls, by name and with its game or argument, so
+    // a test can stand a recording fake in for it (operation_fake); the answer is the operation's
+    // own, or true for one that answers nothing.
     template <typename Call> bool operate(const char* operation, int argument, Call&& call)
     {
         if (operation_fake)
@@ -673,7 +673,7 @@ public:
     bool mouse_script_read = false;
     std::string shot_words;       // replaces the page model's words text when not empty (screenshot runs)
     std::string whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
-    // For tests only: stands in for every game operation that a press calls (see operate).
+    // For tests only: stands in for every game operation that the screens call (see operate).
     std::function<bool(const char* operation, int argument)> operation_fake;
     LauncherChoice choice;
     bool quit = false;

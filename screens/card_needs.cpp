@@ -4,6 +4,7 @@
 
 #include "catalog/run_games.h"
 #include "common/config.h"
+#include "common/join_comma.h"
 #include "launcher/launcher.h"
 #include "net/game_verdict.h"
 #include "net/versions.h"

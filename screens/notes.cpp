@@ -3,6 +3,7 @@
 // the notes screen laid out to end above its buttons.
 
 #include "common/config.h"
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "datafolder/usual_folder.h"
 #include "installed/found_copy_texts.h"
@@ -36,8 +37,8 @@ void Launcher::collect_main_game_notes()
     if (!main_install.found)
         return;
     if (!asked[0] && !later_asks[0] && status_text[0].empty())
-        ask_status(0);
-    if (!setup_driven(0, main_install.folder)) {
+        operate("ask_status", 0, [&] { ask_status(0); });
+    if (!operate("setup_driven", 0, [&] { return setup_driven(0, main_install.folder); })) {
         once_notes.clear();
         return;
     }
@@ -64,12 +65,12 @@ void Launcher::collect_main_game_notes()
 
 void Launcher::expansion_notes(std::vector<std::string>& lines, own::Result* result)
 {
-    note_expansion_lacks();
+    operate("note_expansion_lacks", 1, [&] { note_expansion_lacks(); });
     const std::string& folder = expansion_install.folder;
     own::Result out;
     out.where = folder;
     const std::string found_line = found_copy_line_plain(folder, Expansion::yes);
-    if (!setup_driven(1, folder)) {
+    if (!operate("setup_driven", 1, [&] { return setup_driven(1, folder); })) {
         out.ok = !folder.empty();
         out.message = found_line;
         lines.clear();

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/config.h"
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "games/to_path.h"
 #include "launcher/launcher.h"
