@@ -115,10 +115,7 @@ void Launcher::screenshot_run()
               static_cast<double>(now - run_start_ns) / 1e6, static_cast<double>(now - draw_start) / 1e6);
     if (surface)
         (void)SDL_SaveBMP(surface, options.shot_file.c_str());
-    ui.shut_down();
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    release_renderer();
     if (surface)
         SDL_DestroySurface(surface);
     work.reset();
