@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/http_server.h"
 #include "support/launcher_sandbox.h"
+#include "support/release_lists.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -270,4 +272,27 @@ TEST(LauncherRun, a_release_presses_only_what_a_press_on_an_item_began)
         const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
         EXPECT_EQ(contains(log, "fl3: launcher: 30 frames, "), !row.quits_early) << log;
     }
+}
+
+// The screen "update" asks for the launcher's update only at a test address in a screenshot run.
+TEST(LauncherRun, the_update_screen_of_a_screenshot_run_asks_only_a_test_address)
+{
+    LauncherSandbox box;
+    fl3test::HttpServer server;
+    server.serve_text(
+        "/list",
+        fl3test::release_list_json(
+            {{"v2.5.0", {{"Ironmark-Launcher-Setup-2.5.0.exe", server.url("/setup.exe"), 1}}, "Faster starts."}}));
+    box.env["FL3_DOWNLOAD_LOCAL_HTTP"] = "1";
+    const fs::path shot = box.root() / "shot.bmp";
+
+    Ran unasked = shot_run(box, shot, "update");
+    EXPECT_EQ(unasked.exit_code, 0) << unasked.err;
+    EXPECT_EQ(last_screen(unasked.out), "main");
+    EXPECT_TRUE(server.requests().empty());
+
+    box.env["FL3_UPDATE_API"] = server.url("/list");
+    Ran asked = shot_run(box, shot, "update");
+    EXPECT_EQ(asked.exit_code, 0) << asked.err;
+    EXPECT_EQ(last_screen(asked.out), "update") << asked.out;
 }
