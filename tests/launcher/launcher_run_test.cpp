@@ -297,3 +297,18 @@ TEST(LauncherRun, the_update_screen_of_a_screenshot_run_asks_only_a_test_address
     EXPECT_EQ(asked.exit_code, 0) << asked.err;
     EXPECT_EQ(last_screen(asked.out), "update") << asked.out;
 }
+
+// A Vulkan problem makes the first screen the question about it, in an ordinary start too.
+TEST(LauncherRun, a_vulkan_problem_opens_on_its_question)
+{
+    LauncherSandbox box;
+    box.env["FL3_VULKAN_CHECK"] = "nodriver";
+    const fs::path write_dir = box.root() / "wd";
+    Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+    EXPECT_TRUE(contains(log, "fl3: launcher: Ferrolance 3 needs Vulkan graphics, and this computer has no Vulkan "
+                              "driver for its graphics card. Install"))
+        << log;
+    EXPECT_EQ(last_screen(log), "confirm");
+}
