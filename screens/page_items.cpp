@@ -127,7 +127,7 @@ std::string Launcher::own_copy_folder(int game)
         return "";
     const size_t g = static_cast<size_t>(game);
     const bool installed_copy = launcher_copy[g];
-    const bool linked = !copies[g].linked_folder.empty();
+    const bool linked = !copies[g].linked_program.empty();
     // Only a copy that is one of the two, not both and not neither, has game files of its own.
     if (installed_copy == linked || program_known[g] || !game_program(2).empty())
         return "";
@@ -168,7 +168,7 @@ void Launcher::add_launcher_copy_row(const std::string& title)
 void Launcher::add_linked_copy_row(const std::string& title, const std::string& words)
 {
     const size_t g = static_cast<size_t>(page_game);
-    std::string path = copies[g].linked_folder;
+    std::string path = copies[g].linked_program;
     // A bundle's program is shown as the bundle itself.
     const size_t bundle = path.find(".app/Contents/MacOS/");
     if (path.size() > 19 && bundle != std::string::npos)
@@ -194,7 +194,7 @@ void Launcher::build_page_items()
         return;
     const int g = page_game;
     const size_t gs = static_cast<size_t>(g);
-    const std::string& linked = copies[gs].linked_folder;
+    const std::string& linked = copies[gs].linked_program;
     removal_plans[gs] =
         linked.empty() ? games::RemovalPlan{} : games::removal_plan(linked, upgrades::update::as_game(g));
     page_rows.clear();

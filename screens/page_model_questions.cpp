@@ -173,7 +173,7 @@ void Launcher::model_game(UiModel& m)
             m.lines.push_back({"Its game files: " + title_text.fit(own, 13, 400, 3), "dim", 0});
         else if ((g == 0 || g == 1) && !options.fl1_program.empty())
             m.lines.push_back({"Ferrolance 1 Remake plays these game files too, so they stay.", "dim", 0});
-        const bool other = launcher_copy[gs] && !copies[gs].linked_folder.empty();
+        const bool other = launcher_copy[gs] && !copies[gs].linked_program.empty();
         m.lines.push_back(
             {std::string(other ? "Your other copy, p" : "Your p") + "ilots, saves, settings and mods stay.", "dim", 0});
     }

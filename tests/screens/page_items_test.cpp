@@ -40,7 +40,7 @@ TEST_F(PageTest, copy_installed_by_the_launcher_and_a_linked_one)
     EXPECT_STREQ(launcher.items[5].style, "flat tab");
     EXPECT_EQ(launcher.focus, -1);
 
-    launcher.copies[fl1r].linked_folder = "/other/fl1r";
+    launcher.copies[fl1r].linked_program = "/other/fl1r";
     launcher.copies[fl1r].linked_version = "1.1.0";
     launcher.rebuild_items();
     EXPECT_EQ(row_texts(launcher), (V{"INSTALLED GAME|Version 1.2.0, installed by the launcher|/games/fl1r|r0",
@@ -53,7 +53,7 @@ TEST_F(PageTest, copy_installed_by_the_launcher_and_a_linked_one)
 TEST_F(PageTest, linked_copy_and_the_package_copy)
 {
     launcher.copies[fl1r].kind = 3;
-    launcher.copies[fl1r].linked_folder = "/Applications/Ferro1.app/Contents/MacOS/Ferro1";
+    launcher.copies[fl1r].linked_program = "/Applications/Ferro1.app/Contents/MacOS/Ferro1";
     launcher.rebuild_items();
     EXPECT_EQ(row_texts(launcher), (V{"INSTALLED GAME|Linked|/Applications/Ferro1.app|r0"}));
     EXPECT_EQ(names()[0], "UNLINK"); // no UNINSTALL LINKED: its removal plan keeps it
