@@ -390,6 +390,8 @@ public:
     std::string expansion_write_dir();
     std::string data_folder();
     std::string whats_new_folder();
+    std::string& game_program(int game);               // the program that every run of the game uses
+    std::vector<std::string> game_arguments(int game); // what follows "--status" and the other modes
 
     // Checks, catalog and usage counts.
     void start_releases_check();
@@ -406,6 +408,7 @@ public:
     // Jobs and their results.
     void finish_work();
     void finish_original_files(const own::Result& result); // kind 13, called by finish_work
+    void run_install_queue();                              // installs the queued games while no job runs
     void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
     void use_found_expansion(const std::string& folder, const std::string& line);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);

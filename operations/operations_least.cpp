@@ -40,6 +40,35 @@ std::string Launcher::expansion_write_dir() { return ""; }
 std::string Launcher::data_folder() { return options.write_dir; }
 std::string Launcher::whats_new_folder() { return options.write_dir + "/whats-new"; }
 
+std::string& Launcher::game_program(int game)
+{
+    switch (game) {
+    case 0:
+        return options.fl3_program;
+    case 1:
+        return options.jf_program;
+    case 2:
+        return options.fl1_program;
+    case 3:
+        return options.fl1r_program;
+    case 4:
+        return options.ewk_program;
+    case 5:
+        return options.ewkrm_program;
+    default:
+        return program_paths[game];
+    }
+}
+
+// The main game's write folder only; the expansion's and the needed games' folders come with the
+// real status operations.
+std::vector<std::string> Launcher::game_arguments(int game)
+{
+    if (game == 0 && !options.write_dir.empty())
+        return {"--write-dir", options.write_dir};
+    return {};
+}
+
 // ---- Checks, catalog and usage counts ----
 
 void Launcher::start_releases_check() {}
@@ -85,6 +114,15 @@ void Launcher::finish_work()
     status_good = result.ok;
     screen = screen_main;
     rebuild_items();
+}
+
+void Launcher::run_install_queue()
+{
+    while (!install_queue.empty() && !work) {
+        const int game = install_queue.front();
+        install_queue.erase(install_queue.begin());
+        install_game_now(game);
+    }
 }
 
 void Launcher::use_found_main_game(const std::string&, const std::string&, const std::string&)

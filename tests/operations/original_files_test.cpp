@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/run_games.h"
 #include "common/closing.h"
 #include "launcher/launcher.h"
 #include "operations/original_steps.h"
@@ -93,6 +94,75 @@ TEST_F(OriginalFiles, are_refused_with_the_reason_left_on_the_planned_meter)
     EXPECT_EQ(log, "fl3: launcher: original: jf: not fetched: its setup is not one the launcher drives\n");
 }
 
+// The expansion's catalog sources are replaced for one case; the built-in table comes back after.
+TEST_F(OriginalFiles, count_and_judge_the_catalog_sources_by_the_answered_version)
+{
+    using Original = upgrades::update::CatalogGame::Original;
+    const Original original{"https://archive.example/jf.zip", "", "jf.zip", "", 700, ""};
+    const Original compact{"https://site.example/jf-compact.zip", "", "jf-compact.zip", "", 300, "1.0.0"};
+    const Original newer{"https://site.example/jf-compact2.zip", "", "jf-compact2.zip", "", 200, "9.0.0"};
+    struct Row {
+        const char* label;
+        std::vector<Original> original, compact;
+        bool started;
+        std::string log; // a line the run logs; empty: it logs nothing at all
+    };
+    const Row rows[] = {
+        {"no sources at all", {}, {}, false, ""},
+        {"only compact copies for a newer game",
+         {},
+         {newer},
+         false,
+         "fl3: launcher: original: jf: not fetched: its compact copies need a newer game than 1.3.0\n"},
+        {"one original and two compact copies",
+         {original},
+         {compact, compact},
+         true,
+         "fl3: launcher: original: jf: getting its original game files (3 sources: 1 original, 2 compact)\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        upgrades::update::Catalog catalog = upgrades::update::catalog();
+        for (upgrades::update::CatalogGame& entry : catalog.games)
+            if (entry.key == "jf") {
+                entry.original = row.original;
+                entry.compact = row.compact;
+            }
+        ASSERT_TRUE(upgrades::update::put_run_games(catalog));
+        game.script(status_line("missing", 2) + "[setup --shared]\nprint {\"done\":true,\"ok\":false}\n" +
+                    "[setup --search]\nprint {\"done\":true,\"ok\":false}\n");
+        std::string log;
+        EXPECT_EQ(get(log), row.started);
+        if (row.log.empty())
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find(row.log), std::string::npos) << log;
+        EXPECT_EQ(launcher->work != nullptr, row.started);
+        launcher->work.reset(); // cancels and joins a started job
+        launcher->marks.original_tried[jf] = false;
+    }
+    upgrades::update::forget_run_games_for_tests();
+}
+
+TEST_F(OriginalFiles, from_a_card_keep_the_screen_and_an_install_meter_that_planned_them)
+{
+    game.script(status_line("missing", 2) + "[setup --shared]\nprint {\"done\":true,\"ok\":false}\n" +
+                "[setup --search]\nprint {\"done\":true,\"ok\":false}\n");
+    std::vector<sdlfe::StepPlan> plan{{"release:jf", "the release", 1000, false}};
+    sdlfe::original_files_steps(jf, &plan);
+    launcher->log_download_plan("Jackal's Fen", plan);
+    const sdlfe::StagedProgress* install_meter = launcher->job_meter.get();
+    launcher->files_on_card = true;
+    launcher->screen = sdlfe::screen_game;
+    std::string log;
+    ASSERT_TRUE(get(log));
+    EXPECT_NE(log.find(" compact), on its card\n"), std::string::npos) << log;
+    EXPECT_EQ(launcher->job_meter.get(), install_meter);
+    EXPECT_EQ(launcher->screen, sdlfe::screen_game);
+    EXPECT_EQ(launcher->work->download_step, "original:jf");
+    EXPECT_EQ(launcher->work->setup_step, "setup:jf");
+}
+
 TEST_F(OriginalFiles, a_game_without_a_program_is_refused_silently)
 {
     launcher->game_program(jf).clear();
@@ -106,11 +176,13 @@ TEST_F(OriginalFiles, start_the_job_and_take_its_end)
 {
     // The player's own copy is used where it is, so nothing is downloaded.
     game.script(status_line("missing", 1) + "[setup --search]\nprint {\"done\":true,\"ok\":true,\"path\":\"/copy\"}\n" +
-                "[setup --look]\nprint {\"done\":true,\"ok\":true,\"in_place\":true,\"words\":\"Found it.\",\"where\":\"/copy\"}\n");
+                "[setup --look]\nprint {\"done\":true,\"ok\":true,\"in_place\":true,\"words\":\"Found "
+                "it.\",\"where\":\"/copy\"}\n");
     std::string log;
     ASSERT_TRUE(get(log));
-    EXPECT_NE(log.find("fl3: launcher: original: jf: getting its original game files (2 sources: 1 original, 1 compact)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("fl3: launcher: original: jf: getting its original game files (2 sources: 1 original, 1 compact)\n"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("fl3: launcher: original: jf: --shared not asked: its setup (1) does not serve it\n"),
               std::string::npos)
