@@ -343,6 +343,7 @@ public:
     void follow_job_meter();
     void run_automation();
     void pace_frame(std::uint64_t draw_start_ns);
+    void release_renderer();                         // the event watch, the UI and the renderer go, in that order
     bool later_asks_pending_unready() const;         // an asked-again status has not answered yet
     void show_named_screen(const std::string& name); // a screenshot run's screen by its name
 
