@@ -169,9 +169,8 @@ TEST(Entry, a_log_that_cannot_be_moved_is_kept_above_with_a_note)
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     // A folder in the old log's place cannot be replaced by a file.
     fl3test::write_file(write_dir / "fl3launcher.old.log" / "something", "");
-    auto started = std::chrono::steady_clock::now();
+    // The waits between the tries are counted by the log file's own test.
     std::string log = logged_run(box);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "four waits of 50 ms";
     EXPECT_EQ(log,
               "the old run\n\nfl3: the last start's log could not be moved to fl3launcher.old.log (error 21 after 5 "
               "tries): it is kept above, and this start's lines follow it\n" +

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
 
 #include "common/closing.h"
@@ -23,6 +25,13 @@ std::string pattern(std::size_t size, char seed = 'a')
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(seed + (i * 7 + i / 251) % 26);
     return bytes;
+}
+
+// Whether this process has a child, running or ended and not yet collected; nothing is collected.
+bool has_children()
+{
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 || errno != ECHILD;
 }
 
 fl3test::HttpReply body(const std::string& bytes)
@@ -246,21 +255,22 @@ TEST_F(Download, progress_and_cancel)
 
 TEST_F(Download, closing_during_the_wait_between_tries)
 {
-    set_retry_step_for_tests(std::chrono::milliseconds(100));
     const std::string bytes = pattern(1000);
     server.serve("/f.zip", cut(bytes, 500, true));
-    std::chrono::steady_clock::time_point closed_at;
-    std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        closed_at = std::chrono::steady_clock::now();
-        set_closing(true);
-    });
-    EXPECT_FALSE(get("/f.zip", bytes.size()));
-    auto ended_at = std::chrono::steady_clock::now();
-    closer.join();
+    // Progress is reported while curl runs and at each step of the wait between tries; only in
+    // the wait is no child of this test left. The flag is set there, at the wait's first step.
+    bool set_in_wait = false;
+    EXPECT_FALSE(get("/f.zip", bytes.size(), [&](double, std::uint64_t, bool) {
+        if (!has_children()) {
+            set_in_wait = true;
+            set_closing(true);
+        }
+        return true;
+    }));
+    EXPECT_TRUE(set_in_wait);
     EXPECT_TRUE(canceled);
     EXPECT_EQ(error, "canceled");
-    EXPECT_EQ(server.requests().size(), 1u) << "the wait was still running";
-    EXPECT_LT(ended_at - closed_at, std::chrono::milliseconds(500));
+    EXPECT_EQ(server.requests().size(), 1u) << "no second try after the flag";
     EXPECT_FALSE(fs::exists(dest + ".part"));
+    set_closing(false);
 }
