@@ -11,53 +11,7 @@ namespace sdlfe {
 
 // ---- Status of the games ----
 
-void Launcher::locate_game(int, int) {}
-void Launcher::ask_status(int) {}
-void Launcher::log_status(int) {}
-bool Launcher::ask_later(int, int) { return false; }
-void Launcher::collect_later_asks(bool) {}
-
-bool Launcher::later_asks_pending() const
-{
-    for (const auto& ask : later_asks)
-        if (ask)
-            return true;
-    return false;
-}
-
-void Launcher::locate_main_game() {}
-void Launcher::locate_expansion() {}
-void Launcher::note_expansion_lacks() {}
-std::string Launcher::program_stamp(int) { return ""; }
-bool Launcher::relocate_removed_copy(int) { return false; }
-bool Launcher::is_set_up(int) { return false; }
-bool Launcher::setup_driven(int, const std::string&) { return false; }
-bool Launcher::files_setup_driven() { return false; }
-std::string Launcher::install_folder(int) { return ""; }
-std::string Launcher::installed_version(int) { return ""; }
-std::string Launcher::games_folder(int) { return games_dir.folder; }
-std::string Launcher::expansion_write_dir() { return ""; }
 std::string Launcher::data_folder() { return options.write_dir; }
-std::string Launcher::whats_new_folder() { return options.write_dir + "/whats-new"; }
-
-// ---- Checks, catalog and usage counts ----
-
-void Launcher::start_releases_check() {}
-void Launcher::start_self_update_check() {}
-
-void Launcher::take_self_update_verdict(upgrades::update::Verdict verdict)
-{
-    self_update_state = verdict.state;
-    self_update_text = verdict.text;
-}
-
-void Launcher::save_release_notes(int, const std::vector<upgrades::update::ReleaseNote>&) {}
-void Launcher::update_offline_message() {}
-void Launcher::update_summary() {}
-void Launcher::build_update_notes() {}
-void Launcher::check_for_updates() {}
-void Launcher::refetch_catalog(const std::string&) {}
-void Launcher::send_pending_counts(bool) {}
 
 // ---- Jobs and their results ----
 
@@ -66,12 +20,44 @@ void Launcher::finish_work()
     if (!work)
         return;
     own::Result result = work->take_result();
+    const int kind = work->kind;
+    if (job_meter && result.ok) {
+        if (!work->download_step.empty())
+            job_meter->finish_step(work->download_step);
+        if (!work->setup_step.empty())
+            job_meter->finish_step(work->setup_step);
+    }
     work.reset();
     log_linef("%s%s%s", result.message.c_str(), result.detail.empty() ? "" : " | ", result.detail.c_str());
+    if (kind == job_original_files) {
+        finish_original_files(result);
+        return;
+    }
     status_line = result.message;
     for (const std::string& note : result.notes)
         status_line += " " + note;
     status_good = result.ok;
+    screen = screen_main;
+    rebuild_items();
+}
+
+void Launcher::run_install_queue()
+{
+    while (!install_queue.empty() && !work) {
+        const int game = install_queue.front();
+        install_queue.erase(install_queue.begin());
+        install_game_now(game);
+    }
+}
+
+void Launcher::use_found_main_game(const std::string&, const std::string&, const std::string&)
+{
+    screen = screen_main;
+    rebuild_items();
+}
+
+void Launcher::use_found_expansion(const std::string&, const std::string&)
+{
     screen = screen_main;
     rebuild_items();
 }
@@ -88,7 +74,6 @@ void Launcher::install_or_update(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::next_queued_install() {}
 void Launcher::check_needs(int, bool) {}
-bool Launcher::get_original(int) { return false; }
 void Launcher::show_game_files(int) {}
 void Launcher::open_kit_files(int, bool) {}
 void Launcher::find_copies_served(int) {}
@@ -103,7 +88,6 @@ void Launcher::kit_install() {}
 void Launcher::served_work(int, const std::string&, const std::vector<std::string>&, int) {}
 void Launcher::install_file_go() {}
 void Launcher::offer_program_update(int, int) {}
-void Launcher::check_game_again(int, int) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}
 void Launcher::start_game(int) {}
