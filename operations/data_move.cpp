@@ -6,7 +6,6 @@
 
 #include "datafolder/move.h"
 #include "datafolder/remove_old_copy.h"
-#include "datafolder/usual_folder.h"
 #include "launcher/launcher.h"
 
 namespace sdlfe {
@@ -14,11 +13,6 @@ namespace sdlfe {
 namespace {
 
 const char* const close_game_first = "Close Ferrolance 3 first. Nothing was changed.";
-
-std::string usual_folder_of(int files_game)
-{
-    return files_game == 1 ? expansion_usual_folder() : usual_folder("Ferrolance 3");
-}
 
 } // namespace
 
@@ -41,7 +35,7 @@ void Launcher::confirm_move(const std::string& target)
     if (data_in_use())
         plan.problem = close_game_first;
     else
-        plan = qxkit::data_folder::check_move(data_folder(), target, usual_folder_of(files_game), game);
+        plan = qxkit::data_folder::check_move(data_folder(), target, usual_data_folder(), game);
     if (!plan.problem.empty()) {
         status_line = plan.problem;
         status_good = false;
@@ -73,7 +67,7 @@ void Launcher::start_move()
     work->kind = job_move_data;
     const std::string source = data_folder();
     const std::string target = move_target;
-    const std::string usual = usual_folder_of(files_game);
+    const std::string usual = usual_data_folder();
     old_data_folder = source;
     auto files = std::make_shared<std::vector<std::string>>();
     moved_files = files;
