@@ -6,6 +6,7 @@
 
 #include "datafolder/move.h"
 #include "datafolder/remove_old_copy.h"
+#include "datafolder/usual_folder.h"
 #include "launcher/launcher.h"
 
 namespace sdlfe {
