@@ -46,10 +46,10 @@ bool remove_earlier_copy(const std::string& made, const std::string& old, const 
 {
     if (made.empty() || old.empty())
         return false;
-    const fs::path made_path = games::to_path(made);
-    const fs::path folder_path = games::to_path(folder);
+    const fs::path made_path = to_path(made);
+    const fs::path folder_path = to_path(folder);
     // The new folder inside the made one, or holding it, would go with it.
-    if (!same_folder(games::to_path(old), made_path) || same_folder(folder_path, made_path) ||
+    if (!same_folder(to_path(old), made_path) || same_folder(folder_path, made_path) ||
         lies_inside(folder_path, made_path) || lies_inside(made_path, folder_path))
         return false;
     std::error_code error;

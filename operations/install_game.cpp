@@ -11,6 +11,7 @@
 #include "operations/download_plans.h"
 #include "operations/install_job.h"
 #include "operations/original_steps.h"
+#include "screens/progress_texts.h"
 
 namespace sdlfe {
 

@@ -5,6 +5,7 @@
 #include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "net/game_verdict.h"
+#include "operations/download_plans.h"
 #include "operations/needs_text.h"
 #include "operations/original_steps.h"
 #include "platform/environment.h"

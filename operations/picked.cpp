@@ -107,7 +107,7 @@ void Launcher::check_picked_file(const std::string& path)
     file_check = std::make_shared<games::FileCheck>();
     work->start(job_title_check_file, [path, check = file_check](const own::ProgressCallback& report) {
         // The check runs to its end even after CANCEL: it only reads the file.
-        (void)report(own::Progress{"Checking " + games::text_of(games::to_path(path).filename()), 0.5, ""});
+        (void)report(own::Progress{"Checking " + games::text_of(to_path(path).filename()), 0.5, ""});
         *check = games::check_picked_zip(path);
         own::Result result;
         result.ok = check->verdict != games::FileCheck::differs;

@@ -31,7 +31,7 @@ own::Result remove_files_folder(const UninstallJob& job)
     std::string folder = job.files_folder;
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const fs::path files = games::to_path(folder);
+    const fs::path files = to_path(folder);
     const fs::path parent = files.parent_path();
     const fs::path removing = parent / files_removing_name;
     std::error_code ignored;
