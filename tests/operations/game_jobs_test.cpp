@@ -3,12 +3,15 @@
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "games/copy_fixture.h"
 #include "operations/launcher_fixture.h"
+#include "screens/progress_texts.h"
 #include "support/folder_tree.h"
 
 namespace fs = std::filesystem;
@@ -66,6 +69,22 @@ protected:
     }
 
     std::string config() const { return read_file(dir / "write/fl3.cfg"); }
+
+    // The configuration file's lines without their endings (a new file takes CR LF ones).
+    std::vector<std::string> config_lines() const
+    {
+        std::vector<std::string> lines;
+        std::string line;
+        for (const char c : config()) {
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else if (c != '\r') {
+                line += c;
+            }
+        }
+        return lines;
+    }
 };
 
 } // namespace
@@ -120,8 +139,9 @@ TEST_F(GameJobs, unlink_writes_both_keys_and_deletes_nothing)
     write_file(dir / "elsewhere/fl3.exe", "a program");
     l.copies[0].linked_program = (dir / "elsewhere/fl3.exe").string();
     const std::string log = logged([&] { l.unlink(0); });
-    EXPECT_NE(config().find("link_fl3=\n"), std::string::npos) << config();
-    EXPECT_NE(config().find("unlinked_fl3=" + (dir / "elsewhere/fl3.exe").string() + "\n"), std::string::npos);
+    EXPECT_EQ(config_lines(), (std::vector<std::string>{"link_fl3=",
+                                                         "unlinked_fl3=" + (dir / "elsewhere/fl3.exe").string()}))
+        << config();
     EXPECT_NE(log.find("fl3: launcher: games: fl3: unlinked " + (dir / "elsewhere/fl3.exe").string()),
               std::string::npos)
         << log;
@@ -192,8 +212,13 @@ TEST_F(GameJobs, needs_dialog_offers_what_can_come_and_waits_for_checks_not_in)
     offer(0, "v2.0.0");
     l.game_checks[1].verdict = upgrades::update::GameCheck::check_failed;
     std::string log = logged([&] { EXPECT_TRUE(l.check_needs(2, false)); });
-    EXPECT_EQ(l.confirm_words, "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to 0.0 MB. It also needs "
-                               "Jackal's Fen, which can't be downloaded right now (check the internet connection).");
+    // The releases offer no file, so the size is that of Ferrolance 3's original game files.
+    std::uint64_t bytes = 0;
+    for (const sdlfe::StepPlan& step : l.needs_plan(2))
+        bytes += step.expected;
+    EXPECT_EQ(l.confirm_words, "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to " + sdlfe::size_text(bytes) +
+                                   ". It also needs Jackal's Fen, which can't be downloaded right now (check the "
+                                   "internet connection).");
     EXPECT_EQ(l.confirm_kind, sdlfe::confirm_needs);
     EXPECT_EQ(l.screen, sdlfe::screen_confirm);
     EXPECT_EQ(l.needs_state.game, 2);
