@@ -139,8 +139,8 @@ TEST_F(GameJobs, unlink_writes_both_keys_and_deletes_nothing)
     write_file(dir / "elsewhere/fl3.exe", "a program");
     l.copies[0].linked_program = (dir / "elsewhere/fl3.exe").string();
     const std::string log = logged([&] { l.unlink(0); });
-    EXPECT_EQ(config_lines(), (std::vector<std::string>{"link_fl3=",
-                                                         "unlinked_fl3=" + (dir / "elsewhere/fl3.exe").string()}))
+    EXPECT_EQ(config_lines(),
+              (std::vector<std::string>{"link_fl3=", "unlinked_fl3=" + (dir / "elsewhere/fl3.exe").string()}))
         << config();
     EXPECT_NE(log.find("fl3: launcher: games: fl3: unlinked " + (dir / "elsewhere/fl3.exe").string()),
               std::string::npos)
@@ -216,7 +216,8 @@ TEST_F(GameJobs, needs_dialog_offers_what_can_come_and_waits_for_checks_not_in)
     std::uint64_t bytes = 0;
     for (const sdlfe::StepPlan& step : l.needs_plan(2))
         bytes += step.expected;
-    EXPECT_EQ(l.confirm_words, "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to " + sdlfe::size_text(bytes) +
+    EXPECT_EQ(l.confirm_words, "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to " +
+                                   sdlfe::size_text(bytes) +
                                    ". It also needs Jackal's Fen, which can't be downloaded right now (check the "
                                    "internet connection).");
     EXPECT_EQ(l.confirm_kind, sdlfe::confirm_needs);
