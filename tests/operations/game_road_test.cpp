@@ -219,3 +219,46 @@ TEST_F(GameRoad, a_picked_zip_is_checked_before_it_is_installed)
     EXPECT_NE(sent[0].find("kind=install&game=fl3&from=&to=1.5.0"), std::string::npos) << sent[0];
     EXPECT_NE(sent[0].find("src=none"), std::string::npos) << sent[0];
 }
+
+// An update whose download fails leaves the installed copy and the player's files as they were,
+// keeps offering the release and sends no count.
+TEST_F(GameRoad, a_failed_update_leaves_the_copy_as_it_was)
+{
+    Launcher& l = make_life();
+    offer(l, "v1.0.0");
+    logged([&] {
+        l.install_or_update(0);
+        l.install_game_now(0);
+    });
+    ASSERT_TRUE(l.work);
+    finish_job();
+    ASSERT_EQ(l.installed_version(0), "v1.0.0") << l.status_line;
+    const fs::path copy = dir / "games/fl3";
+    write_file(copy / "saves/slot1", "slot one");
+    const std::string zip = release_zip("2.0.0");
+    HttpReply cut;
+    cut.body = zip;
+    cut.cut_at = 100;
+    HttpReply gone;
+    gone.status = 404;
+    const std::vector<std::pair<const char*, HttpReply>> cases{{"the server cuts the download", cut},
+                                                               {"the release file vanished", gone}};
+    for (const auto& [what, reply] : cases) {
+        SCOPED_TRACE(what);
+        l.game_checks[0].verdict = upgrades::update::GameCheck::offered;
+        l.game_checks[0].release = home.publish("v2.0.0", zip);
+        home.server.serve("/v2.0.0/Ferro3-v2.0.0-win64.zip", reply);
+        logged([&] { l.install_or_update(0); });
+        ASSERT_TRUE(l.work);
+        const std::string log = finish_job();
+        EXPECT_FALSE(l.status_good) << log;
+        EXPECT_NE(l.status_line.find("Nothing was installed."), std::string::npos) << l.status_line;
+        EXPECT_EQ(l.installed_version(0), "v1.0.0");
+        EXPECT_EQ(l.game_checks[0].verdict, upgrades::update::GameCheck::offered);
+        EXPECT_EQ(read_file(copy / "readme.txt"), "readme 1.0.0");
+        EXPECT_EQ(read_file(copy / "saves/slot1"), "slot one");
+    }
+    const std::vector<std::string> sent = counts_sent(1);
+    ASSERT_EQ(sent.size(), 1u); // the first install's alone
+    EXPECT_NE(sent[0].find("kind=install"), std::string::npos) << sent[0];
+}
