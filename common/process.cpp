@@ -9,6 +9,7 @@
 
 #include "common/closing.h"
 #include "common/log_line.h"
+#include "common/process_properties.h"
 #include "platform/child_process.h"
 
 namespace sdlfe {
@@ -34,18 +35,6 @@ SDL_Process* start_locked(SDL_PropertiesID properties)
     ignore_broken_pipe();
     std::lock_guard<std::mutex> lock(process_start_mutex());
     return create_process_quietly(properties);
-}
-
-// The argument array SDL takes: the texts' pointers, ended by a null pointer. The texts must
-// outlive the creation call.
-std::vector<const char*> argument_array(const std::vector<std::string>& args)
-{
-    std::vector<const char*> array;
-    array.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        array.push_back(arg.c_str());
-    array.push_back(nullptr);
-    return array;
 }
 
 constexpr const char* update_available_variable = "QX_UPDATE_AVAILABLE";
@@ -163,17 +152,11 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
 
     SDL_Process* process = nullptr;
     {
-        const std::vector<const char*> array = argument_array(args);
-        SDL_PropertiesID properties = SDL_CreateProperties();
-        if (properties == 0)
+        ProcessProperties properties(args, ChildInput::none, ChildOutput::piped_and_errors);
+        if (properties.id() == 0)
             return -1;
-        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-        SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
         // No environment of its own: the child gets the launcher's as it is at this moment.
-        process = start_helper_process(properties);
-        SDL_DestroyProperties(properties);
+        process = start_helper_process(properties.id());
     }
     if (process == nullptr)
         return -1;
@@ -211,22 +194,11 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
 
 bool start_detached(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> all;
-    all.reserve(args.size() + 1);
-    all.push_back(program);
-    all.insert(all.end(), args.begin(), args.end());
-    const std::vector<const char*> array = argument_array(all);
-
-    SDL_PropertiesID properties = SDL_CreateProperties();
-    if (properties == 0)
+    ProcessProperties properties(program, args, ChildInput::none, ChildOutput::none);
+    if (properties.id() == 0)
         return false;
-    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
-    child_platform::prepare_detached(properties);
-    SDL_Process* process = start_locked(properties);
-    SDL_DestroyProperties(properties);
+    child_platform::prepare_detached(properties.id());
+    SDL_Process* process = start_locked(properties.id());
     if (process == nullptr)
         return false;
     child_platform::let_go(process);

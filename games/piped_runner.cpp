@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "common/log_line.h"
-#include "common/process.h"
-#include "games/game_protocol.h"
-#include "platform/child_process.h"
-
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_timer.h>
+
+#include "common/log_line.h"
+#include "common/process.h"
+#include "common/process_properties.h"
+#include "games/game_protocol.h"
+#include "platform/child_process.h"
 
 namespace sdlfe::games {
 
@@ -68,23 +69,12 @@ bool run_piped(const std::string& program, const std::vector<std::string>& args,
         SDL_SetError("no program");
         return false;
     }
-    std::vector<const char*> argv;
-    argv.push_back(program.c_str());
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
     SDL_Process* process = nullptr;
     {
-        SDL_PropertiesID properties = SDL_CreateProperties();
-        if (properties == 0)
+        ProcessProperties properties(program, args, ChildInput::piped, ChildOutput::piped);
+        if (properties.id() == 0)
             return false;
-        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(argv.data()));
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-        ChildEnvironment environment = child_environment(properties, "");
-        process = start_process(properties);
-        SDL_DestroyProperties(properties);
+        process = start_process(properties.id());
     }
     if (process == nullptr)
         return false;

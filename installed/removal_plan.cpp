@@ -5,11 +5,11 @@
 #include <vector>
 
 #include <SDL3/SDL_process.h>
-#include <SDL3/SDL_properties.h>
 #include <SDL3/SDL_timer.h>
 
 #include "common/ascii.h"
 #include "common/process.h"
+#include "common/process_properties.h"
 #include "common/settings.h"
 #include "games/program_file.h"
 #include "kit/folder_paths.h"
@@ -78,16 +78,10 @@ bool program_exists(const std::string& program)
 bool start_and_wait(const std::string& uninstaller)
 {
     // SDL 3.2 cannot give a child a working folder of its own; it starts in the launcher's.
-    const char* args[] = {uninstaller.c_str(), "/SILENT", "/NORESTART", nullptr};
-    SDL_PropertiesID properties = SDL_CreateProperties();
-    if (properties == 0)
+    const ProcessProperties properties({uninstaller, "/SILENT", "/NORESTART"}, ChildInput::none, ChildOutput::none);
+    if (properties.id() == 0)
         return false;
-    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(args));
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_INHERITED);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
-    SDL_Process* process = start_helper_process(properties);
-    SDL_DestroyProperties(properties);
+    SDL_Process* process = start_helper_process(properties.id());
     if (process == nullptr)
         return false;
     const Uint64 limit_ms =

@@ -15,6 +15,7 @@
 #include "installed/pick_start.h"
 #include "launcher/launcher.h"
 #include "launcher/list_has.h"
+#include "launcher/pacing.h"
 #include "net/versions.h"
 #include "platform/environment.h"
 #include "screens/progress_texts.h"
@@ -385,19 +386,11 @@ void Launcher::run_automation()
 
 void Launcher::pace_frame(std::uint64_t draw_start_ns)
 {
-    double budget_ns = 0;
-    if (vsync_on) {
-        double refresh = 0;
-        const SDL_DisplayMode* mode = window ? SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window)) : nullptr;
-        if (mode)
+    double refresh = 0;
+    if (vsync_on && window)
+        if (const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window)))
             refresh = mode->refresh_rate;
-        if (!(refresh >= 24))
-            refresh = 60;
-        refresh = std::min(refresh, 500.0);
-        budget_ns = 0.9e9 / refresh;
-    } else {
-        budget_ns = 1e9 / setting(setting_index::frames_without_vsync);
-    }
+    const double budget_ns = frame_budget_ns(vsync_on, refresh, setting(setting_index::frames_without_vsync));
     const double spent = static_cast<double>(SDL_GetTicksNS() - draw_start_ns);
     if (spent < budget_ns)
         SDL_DelayPrecise(static_cast<Uint64>(budget_ns - spent));

@@ -37,13 +37,7 @@ Launcher::~Launcher()
     }
     releases_check.reset();
     self_update_check.reset();
-    if (event_watch_added)
-        SDL_RemoveEventWatch(&Launcher::event_watch, this);
-    event_watch_added = false;
-    ui.shut_down();
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    release_renderer();
     if (window)
         SDL_DestroyWindow(window);
     window = nullptr;
@@ -55,6 +49,17 @@ Launcher::~Launcher()
             thread.join();
     sounds.release();
     // The members go in reverse order; work's destructor cancels and joins a job still running.
+}
+
+void Launcher::release_renderer()
+{
+    if (event_watch_added)
+        SDL_RemoveEventWatch(&Launcher::event_watch, this);
+    event_watch_added = false;
+    ui.shut_down();
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
 }
 
 } // namespace sdlfe

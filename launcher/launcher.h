@@ -41,10 +41,10 @@
 #include "net/game_verdict.h"
 #include "net/launcher_verdict.h"
 #include "net/release_notes.h"
-#include "selfupdate/counts.h"
 #include "screens/notes_layout.h"
 #include "screens/screen_item.h"
 #include "screens/staged_progress.h"
+#include "selfupdate/counts.h"
 
 namespace sdlfe {
 
@@ -353,6 +353,7 @@ public:
     void follow_job_meter();
     void run_automation();
     void pace_frame(std::uint64_t draw_start_ns);
+    void release_renderer();                         // the event watch, the UI and the renderer go, in that order
     bool later_asks_pending_unready() const;         // an asked-again status has not answered yet
     void show_named_screen(const std::string& name); // a screenshot run's screen by its name
 
@@ -402,15 +403,15 @@ public:
     std::string expansion_write_dir();
     std::string data_folder();
     std::string whats_new_folder();
-    std::string& game_program(int game);                // the program that every run of the game uses
-    bool carries_our_stamp(int game);                   // whether that program may be run at all
-    std::vector<std::string> game_arguments(int game);  // what follows "--status" and the other modes
-    std::vector<std::string> with_arguments(int game);  // "--with" and each needed game's folder
+    std::string& game_program(int game);               // the program that every run of the game uses
+    bool carries_our_stamp(int game);                  // whether that program may be run at all
+    std::vector<std::string> game_arguments(int game); // what follows "--status" and the other modes
+    std::vector<std::string> with_arguments(int game); // "--with" and each needed game's folder
     std::string display_name(int game);
-    void take_fl1_folder();                             // game 2's original files, from its answer
-    std::string target_game_folder(int game);           // where a new copy of the game goes
-    std::string write_folder(int game);                 // where the game's own Setup records its copy
-    games::RepointFolder repoint(int game);             // re-points paths in its configuration files
+    void take_fl1_folder();                   // game 2's original files, from its answer
+    std::string target_game_folder(int game); // where a new copy of the game goes
+    std::string write_folder(int game);       // where the game's own Setup records its copy
+    games::RepointFolder repoint(int game);   // re-points paths in its configuration files
     void retire_older_launcher_copy(int game);
     void link_copy(int game);
 
@@ -441,7 +442,7 @@ public:
     void finish_uninstall(const own::Result& result);            // 10
     void finish_kit_job(int kind, const own::Result& result);    // 11, 12
     void finish_original_files(const own::Result& result);       // 13
-    void run_install_queue(); // installs the queued games while no job runs
+    void run_install_queue();                                    // installs the queued games while no job runs
     void take_installed_game(const games::Done& done);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
     StepPlan release_step(int game, const std::string& label);
@@ -584,7 +585,7 @@ public:
     bool page_tab = false; // the page shows WHAT'S NEW (else SETTINGS)
     bool seen_loaded = false;
     PerGame<std::vector<upgrades::update::ReleaseNote>> release_notes;
-    bool notes_loaded = false; // the release-notes caches were read (once per launcher)
+    bool notes_loaded = false;               // the release-notes caches were read (once per launcher)
     std::map<std::string, std::string> seen; // "seen.txt": game key to the version last seen
     int files_return_page = -1;
     PerGame<upgrades::update::GameCheck> game_checks;

@@ -55,13 +55,7 @@ void Launcher::end_run()
     if (choice.kind == LauncherChoice::play) {
         if (!set_config_install(options.write_dir, choice.folder))
             log_linef("install= could not be written into fl3.cfg");
-        if (event_watch_added)
-            SDL_RemoveEventWatch(&Launcher::event_watch, this);
-        event_watch_added = false;
-        ui.shut_down();
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
+        release_renderer();
         SDL_FlushEvents(SDL_EVENT_WINDOW_FIRST, SDL_EVENT_WINDOW_LAST);
         choice.window = window;
         window = nullptr;

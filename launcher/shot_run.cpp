@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "catalog/run_games.h"
+#include "common/hands_off.h"
 #include "common/log_line.h"
 #include "common/version.h"
 #include "launcher/launcher.h"
@@ -115,10 +116,7 @@ void Launcher::screenshot_run()
               static_cast<double>(now - run_start_ns) / 1e6, static_cast<double>(now - draw_start) / 1e6);
     if (surface)
         (void)SDL_SaveBMP(surface, options.shot_file.c_str());
-    ui.shut_down();
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    release_renderer();
     if (surface)
         SDL_DestroySurface(surface);
     work.reset();
@@ -173,8 +171,11 @@ void Launcher::show_named_screen(const std::string& name)
         confirm_words = "That disc image has no CD audio tracks, so there is no music in it. The game plays fine "
                         "without its music.";
     } else if (name == "update") {
-        auto verdict = std::make_shared<upgrades::update::Verdict>(
-            check_launcher_update(launcher_version, upgrades::update::homes()));
+        // A screenshot run is a check run: it asks a release home only at a test address or when
+        // told to check live.
+        auto verdict = std::make_shared<upgrades::update::Verdict>();
+        if (qxkit::env::get("FL3_UPDATE_API") || live_check())
+            *verdict = check_launcher_update(launcher_version, upgrades::update::homes());
         take_self_update_verdict(*verdict);
         if (verdict->state == upgrades::update::Verdict::update_offered) {
             update_offer = verdict;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/config.h"
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "common/paths.h"
 #include "datafolder/repoint.h"
@@ -40,10 +41,7 @@ bool is_existing_folder(const std::string& folder)
     return !folder.empty() && fs::is_directory(folder, error);
 }
 
-std::string data_or_unknown(const std::string& data)
-{
-    return data.empty() ? std::string("unknown") : data;
-}
+std::string data_or_unknown(const std::string& data) { return data.empty() ? std::string("unknown") : data; }
 
 } // namespace
 
@@ -58,10 +56,7 @@ bool Launcher::setup_driven(int game, const std::string& folder)
     return !where.empty() && fs::equivalent(folder, where, error) && !error;
 }
 
-bool Launcher::files_setup_driven()
-{
-    return setup_driven(files_game, std::string());
-}
+bool Launcher::files_setup_driven() { return setup_driven(files_game, std::string()); }
 
 void Launcher::locate_main_game()
 {

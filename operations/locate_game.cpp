@@ -143,12 +143,11 @@ void Launcher::locate_game(int game, bool relocate)
         log_linef("games: %s: beside this program", key.c_str());
         break;
     case copy_installed:
-        log_linef("games: %s: installed %s (%s) at %s", key.c_str(), copy.record.tag.c_str(),
-                  copy.record.from.c_str(), program.c_str());
+        log_linef("games: %s: installed %s (%s) at %s", key.c_str(), copy.record.tag.c_str(), copy.record.from.c_str(),
+                  program.c_str());
         break;
     case copy_linked:
-        log_linef("games: %s: linked %s at %s", key.c_str(), copy.linked_version.c_str(),
-                  copy.linked_program.c_str());
+        log_linef("games: %s: linked %s at %s", key.c_str(), copy.linked_version.c_str(), copy.linked_program.c_str());
         break;
     default:
         log_linef("games: %s: not installed", key.c_str());

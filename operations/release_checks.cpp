@@ -31,10 +31,7 @@ using upgrades::update::GameCheck;
 
 constexpr const char* not_asked_text = "not asked in a check run";
 
-std::string key_of(int game)
-{
-    return games::game_key(upgrades::update::as_game(game));
-}
+std::string key_of(int game) { return games::game_key(upgrades::update::as_game(game)); }
 
 // What the releases check thread needs, copied on the main thread; the thread owns it.
 struct ReleasesCheckArgs {
@@ -47,8 +44,8 @@ void releases_check_thread(ReleasesCheckArgs args)
 {
     for (std::size_t i = 0; i < args.installed.size(); ++i)
         if (args.asked[i])
-            args.holder->checks[i] = games::check_releases(upgrades::update::as_game(static_cast<int>(i)),
-                                                          args.installed[i]);
+            args.holder->checks[i] =
+                games::check_releases(upgrades::update::as_game(static_cast<int>(i)), args.installed[i]);
     args.holder->done.store(true);
 }
 
@@ -66,10 +63,7 @@ void catalog_thread(std::atomic<bool>* newer, std::atomic<bool>* done, CatalogCa
 
 } // namespace
 
-std::string Launcher::whats_new_folder()
-{
-    return whats_new_folder_in(options.write_dir);
-}
+std::string Launcher::whats_new_folder() { return whats_new_folder_in(options.write_dir); }
 
 bool Launcher::releases_asked(int game)
 {
@@ -211,9 +205,8 @@ void Launcher::save_release_notes(int game, const std::vector<upgrades::update::
         return;
     std::vector<upgrades::update::ReleaseNote>& kept = release_notes[game];
     const bool same = kept.size() == notes.size() &&
-                      std::equal(kept.begin(), kept.end(), notes.begin(), [](const auto& a, const auto& b) {
-                          return a.tag == b.tag && a.body == b.body;
-                      });
+                      std::equal(kept.begin(), kept.end(), notes.begin(),
+                                 [](const auto& a, const auto& b) { return a.tag == b.tag && a.body == b.body; });
     if (same)
         return;
     kept = notes;

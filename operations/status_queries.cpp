@@ -17,10 +17,7 @@ namespace {
 constexpr const char* not_set_up_note = "found by the search, not set up yet";
 constexpr int first_catalog_play_press = 150;
 
-std::string key_of(int game)
-{
-    return games::game_key(upgrades::update::as_game(game));
-}
+std::string key_of(int game) { return games::game_key(upgrades::update::as_game(game)); }
 
 // A start-up status thread's record; the thread owns it. The three outputs are the game's own
 // slots of the incoming answers, which only this thread writes until it is joined.
@@ -37,9 +34,8 @@ void status_thread(StatusThreadArgs args)
 {
     *args.answer = games::StatusAnswer{};
     *args.text = args.stamped ? std::string() : std::string(not_stamped_text);
-    *args.answered = args.stamped &&
-                     games::query_status(args.program, *args.answer, args.arguments,
-                                         status_seconds(setting_index::game_status_seconds), args.text);
+    *args.answered = args.stamped && games::query_status(args.program, *args.answer, args.arguments,
+                                                         status_seconds(setting_index::game_status_seconds), args.text);
 }
 
 // A later ask's thread: writes only into its shared record and sets ready last.
@@ -95,8 +91,12 @@ void Launcher::ask_status(int game)
     if (starting) {
         if (status_threads[game].joinable())
             status_threads[game].join();
-        StatusThreadArgs args{&status_incoming.answers[game], &status_incoming.answered[game],
-                              &status_incoming.texts[game], stamped, program, game_arguments(game)};
+        StatusThreadArgs args{&status_incoming.answers[game],
+                              &status_incoming.answered[game],
+                              &status_incoming.texts[game],
+                              stamped,
+                              program,
+                              game_arguments(game)};
         try {
             status_threads[game] = std::thread(status_thread, std::move(args));
             return;

@@ -3,7 +3,7 @@
 // own update notes for the update screen.
 #include <utility>
 
-#include "common/config.h"
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "common/version.h"
 #include "launcher/launcher.h"

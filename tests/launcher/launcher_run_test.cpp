@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "support/http_server.h"
 #include "support/launcher_sandbox.h"
+#include "support/release_lists.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -208,4 +210,104 @@ TEST(LauncherRun, pickers_of_runs_without_a_player_log_their_steps_in_order)
     EXPECT_EQ(scripted.exit_code, 0) << scripted.err;
     EXPECT_EQ(lines_with(fl3test::read_file(write_dir / "fl3launcher.log"), steps),
               (std::vector<std::string>{steps[0], steps[1], steps[3], steps[5]}));
+}
+
+// The scripted mouse moves, presses and releases like a player: a click on QUIT ends a run that has
+// no frame limit. A press by label does the same.
+TEST(LauncherRun, scripted_input_presses_the_item_under_the_pointer_or_by_its_label)
+{
+    LauncherSandbox box;
+    box.env.erase("FL3_LAUNCHER_FRAMES");
+    const fs::path write_dir = box.root() / "wd";
+    struct Row {
+        const char* variable;
+        const char* value;
+        const char* line;
+    };
+    const std::vector<Row> rows = {
+        {"FL3_LAUNCHER_MOUSE", "move 100,100;click 530,452", "fl3: launcher: mouse: click 530,452, over "},
+        {"FL3_LAUNCHER_PRESS", "QUIT", "fl3: launcher: pressed QUIT\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.variable);
+        box.env[row.variable] = row.value;
+        Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"}, false, 120000);
+        box.env.erase(row.variable);
+        EXPECT_FALSE(ran.timed_out);
+        EXPECT_EQ(ran.exit_code, 0) << ran.err;
+        const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+        EXPECT_TRUE(contains(log, row.line)) << log;
+    }
+}
+
+// The expansion's single-game start with no expansion to start ends before any frame is drawn.
+TEST(LauncherRun, an_expansion_start_with_nothing_to_start_draws_no_frame)
+{
+    LauncherSandbox box;
+    box.env.erase("FL3_LAUNCHER_FRAMES");
+    const fs::path write_dir = box.root() / "wd";
+    Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden", "--launcher-jf"}, false, 120000);
+    EXPECT_FALSE(ran.timed_out);
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+    EXPECT_FALSE(contains(log, "first frame shown")) << log;
+    EXPECT_FALSE(contains(log, " frames, ")) << log;
+}
+
+// A gesture that begins on nothing presses nothing where it ends; one that begins on QUIT does.
+TEST(LauncherRun, a_release_presses_only_what_a_press_on_an_item_began)
+{
+    LauncherSandbox box;
+    box.env["FL3_LAUNCHER_FRAMES"] = "30";
+    const fs::path write_dir = box.root() / "wd";
+    struct Row {
+        const char* mouse;
+        bool quits_early;
+    };
+    for (const Row& row : std::vector<Row>{{"down 100,100;up 530,452", false}, {"down 530,452;up 530,452", true}}) {
+        SCOPED_TRACE(row.mouse);
+        box.env["FL3_LAUNCHER_MOUSE"] = row.mouse;
+        Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"}, false, 120000);
+        EXPECT_EQ(ran.exit_code, 0) << ran.err;
+        const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+        EXPECT_EQ(contains(log, "fl3: launcher: 30 frames, "), !row.quits_early) << log;
+    }
+}
+
+// The screen "update" asks for the launcher's update only at a test address in a screenshot run.
+TEST(LauncherRun, the_update_screen_of_a_screenshot_run_asks_only_a_test_address)
+{
+    LauncherSandbox box;
+    fl3test::HttpServer server;
+    server.serve_text(
+        "/list",
+        fl3test::release_list_json(
+            {{"v2.5.0", {{"Ironmark-Launcher-Setup-2.5.0.exe", server.url("/setup.exe"), 1}}, "Faster starts."}}));
+    box.env["FL3_DOWNLOAD_LOCAL_HTTP"] = "1";
+    const fs::path shot = box.root() / "shot.bmp";
+
+    Ran unasked = shot_run(box, shot, "update");
+    EXPECT_EQ(unasked.exit_code, 0) << unasked.err;
+    EXPECT_EQ(last_screen(unasked.out), "main");
+    EXPECT_TRUE(server.requests().empty());
+
+    box.env["FL3_UPDATE_API"] = server.url("/list");
+    Ran asked = shot_run(box, shot, "update");
+    EXPECT_EQ(asked.exit_code, 0) << asked.err;
+    EXPECT_EQ(last_screen(asked.out), "update") << asked.out;
+}
+
+// A Vulkan problem makes the first screen the question about it, in an ordinary start too.
+TEST(LauncherRun, a_vulkan_problem_opens_on_its_question)
+{
+    LauncherSandbox box;
+    box.env["FL3_VULKAN_CHECK"] = "nodriver";
+    const fs::path write_dir = box.root() / "wd";
+    Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+    EXPECT_TRUE(contains(log, "fl3: launcher: Ferrolance 3 needs Vulkan graphics, and this computer has no Vulkan "
+                              "driver for its graphics card. Install"))
+        << log;
+    EXPECT_EQ(last_screen(log), "confirm");
 }

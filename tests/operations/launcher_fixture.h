@@ -31,8 +31,7 @@ protected:
     }
 
     // Runs the call with standard output captured and answers what it logged.
-    template <typename Call>
-    std::string logged(Call call)
+    template <typename Call> std::string logged(Call call)
     {
         testing::internal::CaptureStdout();
         call();

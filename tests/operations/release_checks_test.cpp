@@ -76,11 +76,11 @@ TEST_F(ReleaseChecks, offline_with_no_game_the_message_stands_instead_of_the_lin
 TEST_F(ReleaseChecks, a_screenshot_run_checks_at_once_and_keeps_the_notes)
 {
     const fs::path lists = dir / "lists";
-    fl3test::write_file(lists / "ferro1-remake-qx.json",
-                        fl3test::release_list_json({{"fl1-v1.2.0",
-                                                     {{"FL1-Remake-fl1-v1.2.0-win64.zip",
-                                                       "file://" + (lists / "a.zip").string(), 5}},
-                                                     "## New\n- faster"}}));
+    fl3test::write_file(
+        lists / "ferro1-remake-qx.json",
+        fl3test::release_list_json({{"fl1-v1.2.0",
+                                     {{"FL1-Remake-fl1-v1.2.0-win64.zip", "file://" + (lists / "a.zip").string(), 5}},
+                                     "## New\n- faster"}}));
     games_api.set("file://" + lists.string() + "/{repo}.json");
     options.hidden = true;
     options.shot_file = (dir / "shot.bmp").string();
@@ -142,12 +142,24 @@ TEST_F(ReleaseChecks, the_summary_names_what_is_ready_or_failed)
          "v2.5.0",
          "Ready to update: Ferrolance 1 Remake 1.2.0, Ferrolance 1 Vidarod 1.3.0, the Ironmark launcher 2.5.0.",
          true},
-        {"ready wins over failed", {{2, GameCheck::offered}, {3, GameCheck::check_failed}}, Verdict::check_failed, "",
-         "Ready to update: Ferrolance 1 Remake 1.2.0.", true},
-        {"only the launcher failed", {{2, GameCheck::newest}}, Verdict::check_failed, "",
-         "Couldn't check the launcher. Check your connection and try again.", false},
-        {"a game failed", {{3, GameCheck::check_failed}}, Verdict::newest, "",
-         "Couldn't check Ferrolance 1 Vidarod. Check your connection and try again.", false},
+        {"ready wins over failed",
+         {{2, GameCheck::offered}, {3, GameCheck::check_failed}},
+         Verdict::check_failed,
+         "",
+         "Ready to update: Ferrolance 1 Remake 1.2.0.",
+         true},
+        {"only the launcher failed",
+         {{2, GameCheck::newest}},
+         Verdict::check_failed,
+         "",
+         "Couldn't check the launcher. Check your connection and try again.",
+         false},
+        {"a game failed",
+         {{3, GameCheck::check_failed}},
+         Verdict::newest,
+         "",
+         "Couldn't check Ferrolance 1 Vidarod. Check your connection and try again.",
+         false},
     };
     for (const Row& row : rows) {
         sdlfe::Launcher& launcher = make();
@@ -229,16 +241,23 @@ TEST_F(ReleaseChecks, a_catalog_fetch_sets_the_timer_from_its_start_and_runs_one
     launcher.catalog_cache.version = "2.4.1";
 
     const Uint64 before = SDL_GetTicks();
+    Uint64 after = 0;
+    bool running = false;
+    // The fetch thread logs its own failure, so the capture waits for it to end.
     const std::string log = logged([&] {
         launcher.refetch_catalog("CHECK FOR UPDATES");
         launcher.refetch_catalog("every few hours");
+        after = SDL_GetTicks();
+        running = launcher.catalog_fetch.running;
+        if (launcher.catalog_fetch.thread.joinable())
+            launcher.catalog_fetch.thread.join();
     });
-    const Uint64 after = SDL_GetTicks();
-    EXPECT_EQ(log, "fl3: launcher: catalog: fetched again (CHECK FOR UPDATES)\n");
+    const std::string first = "fl3: launcher: catalog: fetched again (CHECK FOR UPDATES)\n";
+    EXPECT_EQ(log.substr(0, first.size()), first);
+    EXPECT_EQ(log.find("fetched again", first.size()), std::string::npos) << "one fetch at a time";
     EXPECT_GE(launcher.next_catalog_fetch, before + 30000);
     EXPECT_LE(launcher.next_catalog_fetch, after + 30000);
-    ASSERT_TRUE(launcher.catalog_fetch.running);
-    launcher.catalog_fetch.thread.join();
+    ASSERT_TRUE(running);
     EXPECT_TRUE(launcher.catalog_fetch.done.load());
     EXPECT_FALSE(launcher.catalog_fetch.newer.load()) << "a failed fetch brings nothing newer";
     launcher.catalog_fetch.running = false;

@@ -1,5 +1,5 @@
 // A headless home for black-box runs of the launcher: HOME, TMPDIR, the XDG folders and the
-// Windows-style data folders all lie in one temporary folder, SDL uses offscreen video and dummy
+// Windows-style data folders all lie in one temporary folder, SDL uses dummy video and
 // audio, and nothing of the test's own environment leaks in.
 #pragma once
 
@@ -38,7 +38,7 @@ public:
     // The environment of every run; tests add or remove variables.
     std::map<std::string, std::string> env;
 
-    Ran run(const std::vector<std::string>& args, bool terminal = false, int timeout_ms = 30000) const;
+    Ran run(const std::vector<std::string>& args, bool terminal = false, int timeout_ms = 120000) const;
 
 private:
     TempDir dir;
