@@ -308,10 +308,12 @@ void Launcher::run_automation()
                 !answered[i] || status[i].files_state != 0 || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
+            files_on_card = true; // the attempt shows on the game's card, not on the work screen
             log_linef("original: %s: its game files are missing: fetched without a press", key_of(i));
             if (get_original(i) && work)
                 break;
             marks.original_unpressed = false;
+            files_on_card = false;
             marks.original_tried[i] = true;
         }
     }

@@ -455,6 +455,7 @@ public:
     bool check_needs(int game, bool get); // true when it took the press over
     void ask_where_to(int game);
     bool get_original(int game);
+    void leave_out_original_steps(int game, const std::string& reason); // from the running job meter
     void show_game_files(int game);
     void open_kit_files(int game, bool start_afterwards);
     void find_copies_served(int game);

@@ -17,10 +17,7 @@ namespace sdlfe {
 
 namespace {
 
-bool offered(const upgrades::update::GameCheck& check)
-{
-    return check.verdict == upgrades::update::GameCheck::offered;
-}
+bool offered(const upgrades::update::GameCheck& check) { return check.verdict == upgrades::update::GameCheck::offered; }
 
 } // namespace
 
@@ -70,8 +67,7 @@ void Launcher::install_game_now(int game)
         return;
     }
     const bool installed = !game_program(game).empty();
-    const bool self_update =
-        installed && copies[game].kind == copy_linked && answered[game] && status[game].update > 0;
+    const bool self_update = installed && copies[game].kind == copy_linked && answered[game] && status[game].update > 0;
     self_updating = self_update;
 
     work = std::make_unique<Work>();
@@ -79,8 +75,7 @@ void Launcher::install_game_now(int game)
     install_done = std::make_shared<games::Done>();
     pending_count = self_update ? PendingCount{}
                                 : PendingCount{installed ? "update" : "install",
-                                               installed ? installed_version(game) : "",
-                                               game_checks[game].release.tag};
+                                               installed ? installed_version(game) : "", game_checks[game].release.tag};
     if (installed && seen_version(key).empty()) {
         const std::string version = installed_version(game);
         if (!version.empty()) {
@@ -105,8 +100,8 @@ void Launcher::install_game_now(int game)
             if (!target.empty() && games::check_game_folder(target, which, why)) {
                 older = current;
                 replacing = true;
-                log_linef("games: %s: the update goes into %s; the copy at %s then goes", key.c_str(),
-                          target.c_str(), current.c_str());
+                log_linef("games: %s: the update goes into %s; the copy at %s then goes", key.c_str(), target.c_str(),
+                          current.c_str());
             } else {
                 log_linef("games: %s: %s, so the update stays in %s", key.c_str(), why.c_str(), current.c_str());
                 target = games_folder(game);

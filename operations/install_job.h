@@ -20,8 +20,8 @@ struct InstallJob {
     std::shared_ptr<games::Done> done; // the launcher's job_done, filled when the job ends
     int game = 0;
     upgrades::update::Release release;
-    std::string target;    // the folder handed to the install
-    Work* work = nullptr;  // the job's own Work, for its meter; may be null in tests
+    std::string target;   // the folder handed to the install
+    Work* work = nullptr; // the job's own Work, for its meter; may be null in tests
     bool self_update = false;
     std::string program;                // the linked copy's program (self update only)
     std::vector<std::string> arguments; // the game's arguments (self update only)

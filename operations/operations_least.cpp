@@ -44,17 +44,8 @@ void Launcher::finish_self_update(const own::Result& result)
 
 void Launcher::finish_kit_job(int kind, const own::Result& result) { finish_served_job(kind, result); }
 
-void Launcher::finish_original_files(const own::Result& result)
-{
-    finish_served_job(job_original_files, result);
-    if (result.cancelled)
-        install_queue.clear();
-    run_install_queue();
-}
-
 // ---- Game operations started by presses and flows ----
 
-bool Launcher::get_original(int) { return false; }
 void Launcher::show_game_files(int) {}
 void Launcher::open_kit_files(int, bool) {}
 void Launcher::find_copies_served(int) {}
@@ -87,7 +78,6 @@ own::Job Launcher::self_update_job(const upgrades::update::Release&, const std::
 {
     return [](const own::ProgressCallback&) { return own::Result{}; };
 }
-
 
 // ---- Started games ----
 

@@ -54,8 +54,8 @@ void Launcher::picked(int purpose, const std::string& path)
     case pick_data_target: {
         const bool expansion = files_game == 1;
         const std::string usual = expansion ? expansion_usual_folder() : usual_folder("Ferrolance 3");
-        confirm_move(qxkit::data_folder::move_target(path, usual,
-                                                     expansion ? "Jackal's Fen Data" : "Ferrolance 3 Data"));
+        confirm_move(
+            qxkit::data_folder::move_target(path, usual, expansion ? "Jackal's Fen Data" : "Ferrolance 3 Data"));
         return;
     }
     case pick_download:

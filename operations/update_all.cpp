@@ -186,7 +186,8 @@ void Launcher::step_update_all()
     update_all.running_entry = -1;
     std::string summary;
     for (const UpdateAllEntry& entry : update_all.entries)
-        summary += (summary.empty() ? "" : "; ") + entry.name + " " + entry.offered + ": " + update_all_entry_text(entry);
+        summary +=
+            (summary.empty() ? "" : "; ") + entry.name + " " + entry.offered + ": " + update_all_entry_text(entry);
     log_linef("update all: ended: %s", summary.c_str());
     rebuild_items();
 }

@@ -18,12 +18,9 @@ TEST(MoveTarget, takes_the_picked_folder_only_when_it_can_hold_the_data_itself)
         bool inside; // the target is "Ferrolance 3 Data" inside the picked folder
     };
     const Row rows[] = {
-        {"missing", "nothing-here", false},
-        {"the usual folder", "usual", false},
-        {"an empty folder", "empty", false},
-        {"an empty file", "empty-file", false},
-        {"a data folder already", "data", false},
-        {"a folder with other files", "full", true},
+        {"missing", "nothing-here", false},       {"the usual folder", "usual", false},
+        {"an empty folder", "empty", false},      {"an empty file", "empty-file", false},
+        {"a data folder already", "data", false}, {"a folder with other files", "full", true},
         {"a file with bytes", "full-file", true},
     };
     TempDir dir;

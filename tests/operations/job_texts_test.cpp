@@ -55,7 +55,8 @@ TEST(UpdateAllTexts, at_work_text_by_phase)
 
 TEST(UpdateAllTexts, failure_reason_drops_the_end_and_lowers_the_first_letter)
 {
-    EXPECT_EQ(failure_reason("Nothing was installed: the server hung up. "), "nothing was installed: the server hung up");
+    EXPECT_EQ(failure_reason("Nothing was installed: the server hung up. "),
+              "nothing was installed: the server hung up");
     EXPECT_EQ(failure_reason("It did. . ."), "it did");
     EXPECT_EQ(failure_reason(" . "), "");
     EXPECT_EQ(failure_reason("Ärger."), "Ärger"); // only ASCII letters change
@@ -71,27 +72,45 @@ TEST(NeedsText, the_question_counts_the_games_and_names_those_that_cannot_come)
         const char* text;
     };
     const Row rows[] = {
-        {"two offered", {0, 1}, {}, false,
+        {"two offered",
+         {0, 1},
+         {},
+         false,
          "Ferrolance 1 Remake needs Ferrolance 3 and Jackal's Fen. Install all three? Up to 1.5 MB."},
         {"one offered", {0}, {}, false, "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to 1.5 MB."},
-        {"three offered", {0, 1, 4}, {}, false,
+        {"three offered",
+         {0, 1, 4},
+         {},
+         false,
          "Ferrolance 1 Remake needs Ferrolance 3, Jackal's Fen and Kindling Vidarod. Install all 4? Up to 1.5 MB."},
         {"from GAME FILES, one", {0}, {}, true, "Ferrolance 1 Remake needs Ferrolance 3. Install it? Up to 1.5 MB."},
-        {"from GAME FILES, two", {0, 1}, {}, true,
+        {"from GAME FILES, two",
+         {0, 1},
+         {},
+         true,
          "Ferrolance 1 Remake needs Ferrolance 3 and Jackal's Fen. Install them? Up to 1.5 MB."},
-        {"one offered, one not", {0}, {1}, false,
+        {"one offered, one not",
+         {0},
+         {1},
+         false,
          "Ferrolance 1 Remake needs Ferrolance 3. Install both? Up to 1.5 MB. It also needs Jackal's Fen, which "
          "can't be downloaded right now (check the internet connection)."},
-        {"none offered", {}, {0, 1}, false,
+        {"none offered",
+         {},
+         {0, 1},
+         false,
          "Ferrolance 1 Remake needs Ferrolance 3 and Jackal's Fen, which can't be downloaded right now (check the "
          "internet connection). Install Ferrolance 1 Remake on its own?"},
-        {"none offered, from GAME FILES", {}, {0}, true,
+        {"none offered, from GAME FILES",
+         {},
+         {0},
+         true,
          "Ferrolance 1 Remake needs Ferrolance 3, which can't be downloaded right now (check the internet "
          "connection)."},
     };
     for (const Row& row : rows) {
-        NeedsQuestion question{"Ferrolance 1 Remake", row.queue, row.unavailable, "check the internet connection",
-                               row.get, 1'500'000};
+        NeedsQuestion question{"Ferrolance 1 Remake",           row.queue, row.unavailable,
+                               "check the internet connection", row.get,   1'500'000};
         EXPECT_EQ(needs_dialog_text(question), row.text) << row.label;
     }
 }
@@ -106,7 +125,7 @@ TEST(NeedsText, needs_reason_keeps_the_first_line)
 TEST(InstallJob, update_wait_takes_1_to_599_seconds_else_600)
 {
     const std::pair<std::optional<std::string>, int> rows[] = {
-        {std::nullopt, 600}, {"", 600}, {"0", 600}, {"-5", 600}, {"600", 600},
+        {std::nullopt, 600}, {"", 600}, {"0", 600},   {"-5", 600}, {"600", 600},
         {"word", 600},       {"1", 1},  {"599", 599}, {"30s", 30},
     };
     for (const auto& [value, seconds] : rows)

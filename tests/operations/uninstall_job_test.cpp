@@ -120,7 +120,7 @@ TEST(UninstallJob, a_game_files_folder_that_cannot_be_moved_aside_is_named_with_
     job.name = "Ferrolance 3";
     const sdlfe::own::Result result = run(job);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message, "The game was removed; its game files could not be (" + std::string(std::strerror(EACCES)) +
-                                  "): " + files.string());
+    EXPECT_EQ(result.message, "The game was removed; its game files could not be (" +
+                                  std::string(std::strerror(EACCES)) + "): " + files.string());
     EXPECT_TRUE(fs::exists(files / "fl3-install.txt"));
 }
