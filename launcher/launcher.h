@@ -432,6 +432,10 @@ public:
 
     // Jobs and their results.
     void finish_work();
+    void finish_original_files(const own::Result& result); // kind 13, called by finish_work
+    void run_install_queue();                              // installs the queued games while no job runs
+    void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
+    void use_found_expansion(const std::string& folder, const std::string& line);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
 
     // Game operations started by presses and flows.
@@ -440,6 +444,7 @@ public:
     void next_queued_install();
     void check_needs(int game, bool only_needs);
     bool get_original(int game);
+    void leave_out_original_steps(int game, const std::string& reason); // from the running job meter
     void show_game_files(int game);
     void open_kit_files(int game, bool start_afterwards);
     void find_copies_served(int game);
