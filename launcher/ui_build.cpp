@@ -284,12 +284,14 @@ void LauncherUi::Impl::build()
     built_highlight = highlight;
     const std::set<std::string> more = wanted_more();
     each_element(nodes, [&](MarkupNode& node) {
-        const std::string* id = node.attribute("id");
-        if (id == nullptr)
+        // A copy: set_class may add the class attribute, which moves the attributes the id sits in.
+        const std::string* found = node.attribute("id");
+        if (found == nullptr)
             return;
+        const std::string id = *found;
         for (const char* more_id : more_ids)
-            if (*id == more_id)
-                node.set_class("on", more.count(*id) != 0);
+            if (id == more_id)
+                node.set_class("on", more.count(id) != 0);
     });
     more_on = more;
     wrap_scroll_content(nodes);
