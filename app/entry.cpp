@@ -18,6 +18,7 @@
 #include "app/write_folder.h"
 #include "common/code_pages.h"
 #include "common/hands_off.h"
+#include "common/log_line.h"
 #include "common/old_names.h"
 #include "common/portable_mode.h"
 #include "common/version.h"
@@ -66,17 +67,17 @@ void log_start(const LauncherOptions& options, const CommandLine& line, bool upd
     std::printf("fl3launcher (Ferrolance 3 rebuild) %s, write dir %s\n", launcher_version, options.write_dir.c_str());
     const PortableMode& portable = portable_mode();
     if (portable.active)
-        std::printf("fl3: launcher: portable: its own files in %s, the games in %s\n", portable.user_data.c_str(),
-                    portable_games_folder().c_str());
+        log_linef("portable: its own files in %s, the games in %s", portable.user_data.c_str(),
+                  portable_games_folder().c_str());
     else if (portable.requested)
-        std::printf("fl3: launcher: %s\n", portable_report(portable, "the launcher", options.write_dir).c_str());
+        log_line(portable_report(portable, "the launcher", options.write_dir));
     if (line.after_update)
-        std::printf("fl3: launcher: update: now %s, opened again by its Setup\n", launcher_version);
+        log_linef("update: now %s, opened again by its Setup", launcher_version);
     if (update_was_offered)
-        std::printf("fl3: launcher: %s from whatever started it not passed on\n", "QX_UPDATE_AVAILABLE");
+        log_linef("%s from whatever started it not passed on", "QX_UPDATE_AVAILABLE");
     std::string warning = process_code_page_warning();
     if (!warning.empty())
-        std::printf("fl3: launcher: %s\n", warning.c_str());
+        log_line(warning);
 }
 
 } // namespace

@@ -4,15 +4,9 @@
 
 #include <string>
 
-#include "datafolder/data_folder.h"
+#include "datafolder/usual_folder.h"
 
 namespace sdlfe {
-
-// The usual folder of the player data of the game called `name` ("Ferrolance 3", "Jackal's Fen"):
-// FL3_USUAL_FOLDER when set; in a portable copy its "<name>/user-data"; else the system's
-// preference folder for "Ironmark" and the name, migrated from older versions' place. Empty when
-// the system names no preference folder.
-std::string usual_folder(const std::string& name);
 
 // Chooses the launcher's write folder: the central game's data folder, following its pointer. A
 // pointer naming a folder that cannot be used is reported on standard error and, when boxes may
@@ -23,16 +17,5 @@ std::string usual_folder(const std::string& name);
 // Whether the launcher ran in this write folder before: its log or its version record is there
 // (a failed look counts as absent). True for an empty folder text.
 bool launcher_seen_in(const std::string& write_dir);
-
-// The folder that contains `dir` when it is a game folder (it holds "rebuild-game-folder.txt");
-// otherwise `fallback`.
-std::string marked_game_folder(const std::string& dir, const std::string& fallback);
-
-namespace own {
-
-// The central game's data-folder record, used for every game of the family.
-const qxkit::data_folder::Game& data_game();
-
-} // namespace own
 
 } // namespace sdlfe

@@ -4,6 +4,7 @@
 
 #include "catalog/catalog_files.h"
 #include "catalog/run_games.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "common/sha256.h"
 #include "net/fetch.h"
@@ -53,7 +54,7 @@ void fetch_catalog_art(const upgrades::update::Catalog& catalog, const std::stri
             if (name.empty() || is_shadowed(assets, name))
                 continue;
             if (digest.empty()) {
-                catalog_log("catalog: art " + name + " not fetched: the catalog gives no sha256 for it");
+                log_line("catalog: art " + name + " not fetched: the catalog gives no sha256 for it");
                 continue;
             }
             const std::string cached = folder + "/" + name;
@@ -62,15 +63,15 @@ void fetch_catalog_art(const upgrades::update::Catalog& catalog, const std::stri
             std::string body;
             std::string error;
             if (!fetch_text(art_base + name, seconds, body, error, local_only, NoCache::no)) {
-                catalog_log("catalog: art " + name + " not fetched: " + error);
+                log_line("catalog: art " + name + " not fetched: " + error);
                 continue;
             }
             if (!is_png(body)) {
-                catalog_log("catalog: art " + name + " not fetched: not a PNG");
+                log_line("catalog: art " + name + " not fetched: not a PNG");
                 continue;
             }
             if (sha256_hex(body.data(), body.size()) != digest) {
-                catalog_log("catalog: art " + name + " not kept: not the catalog's sha256");
+                log_line("catalog: art " + name + " not kept: not the catalog's sha256");
                 continue;
             }
             (void)write_catalog_file(cached, body, error); // a picture left missing is tried again next time
@@ -94,8 +95,8 @@ void check_catalog_art(const CatalogCache& cache)
                 continue;
             std::string error;
             (void)qxkit::fileops::remove(cached, error);
-            catalog_log("catalog: art " + name +
-                        " in the cache: " + (digest.empty() ? "no sha256 for it" : "not its sha256") + ": removed");
+            log_line("catalog: art " + name +
+                     " in the cache: " + (digest.empty() ? "no sha256 for it" : "not its sha256") + ": removed");
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "catalog/key_list.h"
 #include "catalog/run_games.h"
 #include "common/hands_off.h"
+#include "common/log_line.h"
 #include "net/trusted_sources.h"
 #include "platform/environment.h"
 #include "platform/whole_file.h"
@@ -33,9 +34,9 @@ void load_trusted_sources(const CatalogCache& cache, bool check_run)
     }
     std::string note;
     upgrades::update::set_sources(upgrades::update::load_sources(path, allow_file, &note));
-    catalog_log(note);
+    log_line(note);
     if (upgrades::update::active_sources()->keys.empty()) {
-        catalog_log("catalog: sources.json lists no key: no fetched catalog is taken");
+        log_line("catalog: sources.json lists no key: no fetched catalog is taken");
     }
 }
 
@@ -52,22 +53,22 @@ void fetch_at_start(const CatalogCache& cache)
 {
     std::string start = qxkit::env::get_or_empty("FL3_CATALOG_START");
     if (start == "late" || start == "none") {
-        catalog_log(std::string("catalog: the start's fetch ") +
-                    (start == "late" ? "left to the launcher's own" : "not made") + " (FL3_CATALOG_START)");
+        log_line(std::string("catalog: the start's fetch ") +
+                 (start == "late" ? "left to the launcher's own" : "not made") + " (FL3_CATALOG_START)");
     } else if (live_check()) {
-        catalog_log("catalog: a live check: the real addresses asked");
+        log_line("catalog: a live check: the real addresses asked");
         (void)fetch_catalog(cache, false); // the cache is read next anyway
     } else if (is_set("FL3_CATALOG_URL") || is_set("FL3_SOURCES_FILE")) {
         (void)fetch_catalog(cache, true);
     } else {
-        catalog_log("catalog: not asked in a check run");
+        log_line("catalog: not asked in a check run");
     }
 }
 
 void log_warnings(const std::vector<std::string>& warnings)
 {
     for (const std::string& warning : warnings)
-        catalog_log("catalog: the cache: left out: " + warning);
+        log_line("catalog: the cache: left out: " + warning);
 }
 
 } // namespace
@@ -99,7 +100,7 @@ void choose_catalog(const CatalogCache& cache, bool check_run)
         bool not_signed = false;
         cache_text = read_cached_catalog(cache, &not_signed);
         if (not_signed)
-            catalog_log("catalog: the cache is not signed: not used");
+            log_line("catalog: the cache is not signed: not used");
     }
 
     const upgrades::update::Catalog& builtin = upgrades::update::builtin_catalog();
@@ -108,12 +109,12 @@ void choose_catalog(const CatalogCache& cache, bool check_run)
     upgrades::update::Catalog cached;
     bool cache_used = false;
     if (cache_text.empty()) {
-        catalog_log(builtin_one);
+        log_line(builtin_one);
     } else if (!check_catalog_text(cache_text, cache.version, "the cache", cached)) {
-        catalog_log(builtin_one);
+        log_line(builtin_one);
     } else if (cached.revision <= builtin.revision) {
-        catalog_log("catalog: the cache's revision " + std::to_string(cached.revision) +
-                    " is not newer than the built-in " + std::to_string(builtin.revision) + ": the built-in one");
+        log_line("catalog: the cache's revision " + std::to_string(cached.revision) +
+                 " is not newer than the built-in " + std::to_string(builtin.revision) + ": the built-in one");
     } else {
         std::vector<std::string> warnings;
         chosen = upgrades::update::overlay_catalog(builtin, cached, &warnings);
@@ -126,14 +127,14 @@ void choose_catalog(const CatalogCache& cache, bool check_run)
     bool kept_added = add_kept_entries(cache, chosen);
     if (cache_used || kept_added) {
         if (!upgrades::update::first_run_games(chosen)) {
-            catalog_log("catalog: the built-in one (the games were looked up already)");
+            log_line("catalog: the built-in one (the games were looked up already)");
         } else if (cache_used) {
             set_catalog_text_in_use(cache_text);
-            catalog_log("catalog: revision " + std::to_string(cached.revision) + ", fetched (" +
-                        std::to_string(upgrades::update::game_count()) + " games)");
+            log_line("catalog: revision " + std::to_string(cached.revision) + ", fetched (" +
+                     std::to_string(upgrades::update::game_count()) + " games)");
         } else {
-            catalog_log("catalog: the built-in one and the kept entries (" +
-                        std::to_string(upgrades::update::game_count()) + " games)");
+            log_line("catalog: the built-in one and the kept entries (" +
+                     std::to_string(upgrades::update::game_count()) + " games)");
         }
     }
     if (!cache.root.empty())
@@ -162,15 +163,15 @@ bool take_fetched_catalog(const CatalogCache& cache)
     keep_installed_entries(cache, cached.games, text);
     (void)add_kept_entries(cache, next);
     if (!upgrades::update::put_run_games(next)) {
-        catalog_log("catalog: revision " + std::to_string(revision) +
-                    " not put in use: it lacks a game the launcher knows");
+        log_line("catalog: revision " + std::to_string(revision) +
+                 " not put in use: it lacks a game the launcher knows");
         catalog_revision_in_use().exchange(revision); // the same revision is not offered again
         return false;
     }
     set_catalog_text_in_use(text);
     catalog_revision_in_use().exchange(revision);
-    catalog_log("catalog: revision " + std::to_string(revision) + " in use (fetched while open, " +
-                std::to_string(upgrades::update::game_count()) + " games)");
+    log_line("catalog: revision " + std::to_string(revision) + " in use (fetched while open, " +
+             std::to_string(upgrades::update::game_count()) + " games)");
     check_catalog_art(cache);
     log_catalog(cache);
     return true;

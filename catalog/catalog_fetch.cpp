@@ -9,6 +9,7 @@
 #include "catalog/fetched_catalog.h"
 #include "catalog/key_list.h"
 #include "catalog/run_games.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "net/fetch.h"
 #include "net/signature.h"
@@ -41,24 +42,24 @@ bool ask_address(const std::string& address, bool local_only, const std::vector<
                  const std::string& version, Candidate& candidate)
 {
     if (local_only && !address.starts_with("file://")) {
-        catalog_log("catalog at " + address + ": not asked in a check run");
+        log_line("catalog at " + address + ": not asked in a check run");
         return false;
     }
     int seconds = static_cast<int>(setting(setting_index::catalog_seconds));
     std::string error;
     if (!fetch_text(address, seconds, candidate.text, error, local_only, NoCache::yes)) {
-        catalog_log("catalog at " + address + ": " + error);
+        log_line("catalog at " + address + ": " + error);
         return false;
     }
     if (!fetch_text(address + ".sig", seconds, candidate.signature, error, local_only, NoCache::yes)) {
-        catalog_log("catalog at " + address + ": not used: no signature (" + error + ")");
+        log_line("catalog at " + address + ": not used: no signature (" + error + ")");
         return false;
     }
     if (upgrades::update::check_signature(candidate.text, candidate.signature, keys).empty()) {
-        catalog_log("catalog at " + address + ": not used: its signature does not check against the launcher's keys");
+        log_line("catalog at " + address + ": not used: its signature does not check against the launcher's keys");
         return false;
     }
-    catalog_log("catalog at " + address + ": answered, signed");
+    log_line("catalog at " + address + ": answered, signed");
     candidate.address = address;
     return check_catalog_text(candidate.text, version, address, candidate.catalog);
 }
@@ -74,8 +75,8 @@ void take_keys(const CatalogCache& cache, const upgrades::update::Catalog& best)
     std::string error;
     if (!write_catalog_file(catalog_keys_file(cache), text, error))
         return; // the keys stay taken for this run
-    catalog_log("catalog: its keys taken (" + std::to_string(best.next_keys.size()) + " next, " +
-                std::to_string(best.revoked_keys.size()) + " revoked)");
+    log_line("catalog: its keys taken (" + std::to_string(best.next_keys.size()) + " next, " +
+             std::to_string(best.revoked_keys.size()) + " revoked)");
 }
 
 } // namespace
@@ -143,11 +144,11 @@ bool check_catalog_text(const std::string& text, const std::string& version, con
     std::vector<std::string> warnings;
     std::string error;
     if (!upgrades::update::read_fetched_catalog(text, version, &out, &warnings, &error)) {
-        catalog_log("catalog: " + label + ": not used: " + error);
+        log_line("catalog: " + label + ": not used: " + error);
         return false;
     }
     for (const std::string& warning : warnings)
-        catalog_log("catalog: " + label + ": left out: " + warning);
+        log_line("catalog: " + label + ": left out: " + warning);
     return true;
 }
 
@@ -180,8 +181,8 @@ bool fetch_catalog(const CatalogCache& cache, bool local_only)
         std::vector<std::string> warnings;
         if (upgrades::update::read_fetched_catalog(cached_text, cache.version, &cached, &warnings, &error) &&
             cached.revision >= best->catalog.revision) {
-            catalog_log("catalog: revision " + std::to_string(best->catalog.revision) + ", the cache's is " +
-                        std::to_string(cached.revision) + ": kept");
+            log_line("catalog: revision " + std::to_string(best->catalog.revision) + ", the cache's is " +
+                     std::to_string(cached.revision) + ": kept");
             fetch_catalog_art(cached, best->address, folder, cache.assets, local_only);
             return false;
         }
@@ -194,7 +195,7 @@ bool fetch_catalog(const CatalogCache& cache, bool local_only)
     if (!write_catalog_file(folder + "/games.json", best->text, error))
         return false;
     take_keys(cache, best->catalog);
-    catalog_log("catalog: revision " + std::to_string(best->catalog.revision) + " cached");
+    log_line("catalog: revision " + std::to_string(best->catalog.revision) + " cached");
     return true;
 }
 
@@ -203,13 +204,13 @@ void log_catalog(const CatalogCache& cache)
     std::vector<std::string> home_keys;
     for (const upgrades::update::CatalogHome& home : upgrades::update::homes())
         home_keys.push_back(home.key);
-    catalog_log("catalog: homes: " + (home_keys.empty() ? std::string("(none)") : join(home_keys)));
-    catalog_log("catalog: asked at " + join(catalog_addresses(cache)));
+    log_line("catalog: homes: " + (home_keys.empty() ? std::string("(none)") : join(home_keys)));
+    log_line("catalog: asked at " + join(catalog_addresses(cache)));
     for (const upgrades::update::CatalogGame& game : upgrades::update::catalog().games) {
         if (!game.original.empty())
-            catalog_log("catalog: " + game.key + " names an original download");
+            log_line("catalog: " + game.key + " names an original download");
         if (!game.compact.empty())
-            catalog_log("catalog: " + game.key + " names a compact download");
+            log_line("catalog: " + game.key + " names a compact download");
     }
 }
 

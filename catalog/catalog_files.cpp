@@ -1,7 +1,5 @@
 #include "catalog/catalog_files.h"
 
-#include <cstdio>
-
 #include "platform/file_ops.h"
 
 namespace sdlfe {
@@ -26,13 +24,6 @@ bool write_catalog_file(const std::string& path, std::string_view bytes, std::st
         return false;
     }
     return true;
-}
-
-void catalog_log(const std::string& text)
-{
-    std::string line = "fl3: launcher: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
 }
 
 } // namespace sdlfe

@@ -11,7 +11,4 @@ namespace sdlfe {
 // and the old file stays. `error` names the file and the cause.
 [[nodiscard]] bool write_catalog_file(const std::string& path, std::string_view bytes, std::string& error);
 
-// Prints one catalog log line: "fl3: launcher: " and the text, on standard output.
-void catalog_log(const std::string& text);
-
 } // namespace sdlfe

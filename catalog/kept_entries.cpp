@@ -9,6 +9,7 @@
 #include "catalog/fetched_catalog.h"
 #include "catalog/run_games.h"
 #include "catalog/sort_by_order.h"
+#include "common/log_line.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -76,7 +77,7 @@ void write_kept_entry(const CatalogCache& cache, const std::string& key, const s
     (void)qxkit::fileops::create_folder(folder, error); // when it fails, the write fails too
     if (!write_catalog_file(path, text, error))
         return; // the old entry, if any, stays
-    catalog_log("catalog: " + key + "'s entry kept beside the cache");
+    log_line("catalog: " + key + "'s entry kept beside the cache");
 }
 
 void keep_catalog_entry(const CatalogCache& cache, const std::string& key)
@@ -126,7 +127,7 @@ bool add_kept_entries(const CatalogCache& cache, upgrades::update::Catalog& cata
         if (answer.empty()) {
             std::string error;
             (void)qxkit::fileops::remove(path, error);
-            catalog_log("catalog: " + key + " forgotten: not in the catalog, and not installed or linked here");
+            log_line("catalog: " + key + " forgotten: not in the catalog, and not installed or linked here");
             continue;
         }
         upgrades::update::Catalog kept;
@@ -142,7 +143,7 @@ bool add_kept_entries(const CatalogCache& cache, upgrades::update::Catalog& cata
             catalog.families.push_back(*family);
         }
         catalog.games.push_back(*game);
-        catalog_log("catalog: " + key + " kept: " + answer);
+        log_line("catalog: " + key + " kept: " + answer);
         added = true;
     }
     if (added) {

@@ -85,7 +85,7 @@ double setting(int index);
 
 // Resets every value to its default, then reads "launcher-settings.json" from the first folder
 // and then from the second (an empty folder text is skipped), so the second file wins for each
-// key it sets. Answers the log lines, in order; the caller prints each as "fl3: launcher: %s\n".
+// key it sets. Answers the log lines, in order; the caller writes each with log_line.
 std::vector<std::string> read_launcher_settings(const std::string& first_folder, const std::string& second_folder);
 
 // Reads one settings text, applies its values and appends its log lines; `label` names the text

@@ -3,11 +3,11 @@
 #include <SDL3/SDL.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 
+#include "common/log_line.h"
 #include "games/game_key.h"
 #include "games/piped_runner.h"
 #include "games/status_query.h"
@@ -34,15 +34,14 @@ struct Wait {
     void judge(const StatusAnswer& status)
     {
         if (upgrades::update::compare_tags(status.version, wanted) == 0) {
-            std::printf("fl3: launcher: games: %s is %s now (%s)\n", name.c_str(), status.version.c_str(),
-                        pending.c_str());
+            log_linef("games: %s is %s now (%s)", name.c_str(), status.version.c_str(), pending.c_str());
             done.ok = true;
             done.program = program;
             done.text = name + " is updated to " + wanted + ".";
             return;
         }
         std::string why = status.update_failed.empty() ? "still " + status.version : status.update_failed;
-        std::printf("fl3: launcher: games: %s's update did not finish: %s\n", name.c_str(), why.c_str());
+        log_linef("games: %s's update did not finish: %s", name.c_str(), why.c_str());
         done.text = status.update_failed.empty() ? not_finished : status.update_failed;
     }
 };
@@ -56,13 +55,13 @@ bool anything_at_helper(const std::string& helper)
 
 void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgress& progress, int seconds)
 {
-    std::printf("fl3: launcher: games: %s handed its update to its %s; waiting%s%s\n", wait.name.c_str(),
-                wait.pending.c_str(), helper.empty() ? " (asking its status)" : " for ", helper.c_str());
+    log_linef("games: %s handed its update to its %s; waiting%s%s", wait.name.c_str(), wait.pending.c_str(),
+              helper.empty() ? " (asking its status)" : " for ", helper.c_str());
     Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds) * 1000);
     Clock::time_point next_check = Clock::now();
     for (;;) {
         if (progress && !progress(1.0, "Finishing the update")) {
-            std::printf("fl3: launcher: games: %s: stopped waiting for its update\n", wait.name.c_str());
+            log_linef("games: %s: stopped waiting for its update", wait.name.c_str());
             wait.done.canceled = true;
             wait.done.text = "The update goes on by itself; look again in a moment.";
             return;
@@ -80,8 +79,7 @@ void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgre
             } else if (!anything_at_helper(helper)) {
                 StatusAnswer status;
                 if (!query_status(wait.program, status, wait.args, 10, nullptr)) {
-                    std::printf("fl3: launcher: games: %s's update did not finish: %s\n", wait.name.c_str(),
-                                "no status after it");
+                    log_linef("games: %s's update did not finish: %s", wait.name.c_str(), "no status after it");
                     wait.done.text = not_finished;
                     return;
                 }
@@ -91,8 +89,7 @@ void wait_for_hand_off(Wait& wait, const std::string& helper, const UpdateProgre
         }
         if (Clock::now() >= deadline) {
             std::string why = helper.empty() ? "its status never showed it" : "its helper " + helper + " still there";
-            std::printf("fl3: launcher: games: %s: its update did not finish in %d s (%s)\n", wait.name.c_str(),
-                        seconds, why.c_str());
+            log_linef("games: %s: its update did not finish in %d s (%s)", wait.name.c_str(), seconds, why.c_str());
             wait.done.text = not_finished;
             return;
         }
@@ -109,7 +106,7 @@ Done ask_update(const std::string& program, upgrades::update::Game game, const s
     done.game = game;
     std::string name = game_name(game);
     std::string wanted = upgrades::update::tag_version(version);
-    std::printf("fl3: launcher: games: %s --update --to %s\n", program.c_str(), version.c_str());
+    log_linef("games: %s --update --to %s", program.c_str(), version.c_str());
 
     std::vector<std::string> arguments = {"--update", "--to", version};
     arguments.insert(arguments.end(), args.begin(), args.end());
@@ -134,14 +131,14 @@ Done ask_update(const std::string& program, upgrades::update::Game game, const s
     };
     PipedRun run;
     if (!run_piped(program, arguments, 0, on_line, go_on, run)) {
-        std::printf("fl3: launcher: games: %s did not start: %s\n", program.c_str(), SDL_GetError());
+        log_linef("games: %s did not start: %s", program.c_str(), SDL_GetError());
         done.text = name + " did not start, so it was not updated.";
         return done;
     }
     if (!answered) {
         done.canceled = run.canceled;
-        std::printf("fl3: launcher: games: %s --update ended without an answer, exit %d (0x%08x)\n", program.c_str(),
-                    run.exit_code, static_cast<unsigned>(run.exit_code));
+        log_linef("games: %s --update ended without an answer, exit %d (0x%08x)", program.c_str(), run.exit_code,
+                  static_cast<unsigned>(run.exit_code));
         done.text = run.canceled ? "Canceled." : "The update did not finish; see fl3launcher.log.";
         return done;
     }
@@ -155,7 +152,7 @@ Done ask_update(const std::string& program, upgrades::update::Game game, const s
         return done;
     }
     if (last.pending.empty()) {
-        std::printf("fl3: launcher: games: %s updated itself to %s\n", name.c_str(), last.version.c_str());
+        log_linef("games: %s updated itself to %s", name.c_str(), last.version.c_str());
         done.ok = true;
         done.program = program;
         done.text = name + " is updated to " + wanted + ".";

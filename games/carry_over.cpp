@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
 
+#include "common/log_line.h"
 #include "common/sha256.h"
 #include "games/aside_copy.h"
 #include "games/folder_names.h"
@@ -168,8 +168,7 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
                     "): close the game and try again";
             return false;
         }
-        std::printf("fl3: launcher: games: %s: the installed copy put back from %s\n", key.c_str(),
-                    text_of(aside).c_str());
+        log_linef("games: %s: the installed copy put back from %s", key.c_str(), text_of(aside).c_str());
     }
 
     // A copy aside while the game's folder holds a copy again is a leftover of a finished
@@ -229,8 +228,7 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
                 error = "its " + name.string() + " could not be carried over (" + reason + "): nothing was changed";
                 return false;
             }
-            std::printf("fl3: launcher: games: %s: %s carried into the new copy and checked\n", key.c_str(),
-                        text_of(copy / name).c_str());
+            log_linef("games: %s: %s carried into the new copy and checked", key.c_str(), text_of(copy / name).c_str());
         }
         std::string failure;
         if (!qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/log_line.h"
 #include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "datafolder/repoint.h"
@@ -106,9 +107,9 @@ void record_family_folder(const std::string& game_folder, bool hidden)
     record = FamilyRecord{root, "user", "launcher", ""};
     std::string reason;
     if (write_family_record(record, reason))
-        std::printf("fl3: launcher: games: the family folder recorded: %s\n", root.c_str());
+        log_linef("games: the family folder recorded: %s", root.c_str());
     else
-        std::printf("fl3: launcher: games: the family folder could not be recorded: %s\n", reason.c_str());
+        log_linef("games: the family folder could not be recorded: %s", reason.c_str());
 }
 
 bool take_game_folder(const std::string& folder, upgrades::update::Game game, std::string& reason)

@@ -1,10 +1,10 @@
 #include "games/install_file.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "common/log_line.h"
 #include "common/sha256.h"
 #include "games/carry_over.h"
 #include "games/folder_names.h"
@@ -57,8 +57,8 @@ FileCheck check_picked_zip(const std::string& zip)
     }
     bool same = line == check.digest;
     check.verdict = same ? FileCheck::matches : FileCheck::differs;
-    std::printf("fl3: launcher: games: %s %s its SHA256SUMS line (%s)\n", name.c_str(),
-                same ? "matches" : "does not match", check.digest.c_str());
+    log_linef("games: %s %s its SHA256SUMS line (%s)", name.c_str(), same ? "matches" : "does not match",
+              check.digest.c_str());
     check.text = same ? name + " checked: it is the release's file."
                       : "That file arrived damaged, or is not this release's file. Nothing was installed.";
     return check;
@@ -149,8 +149,8 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
         if (!check_game_folder(recorded, game, refused)) {
             if (!installed_copy_at(games_folder, game))
                 return fail(refused);
-            std::printf("fl3: launcher: games: %s: %s, so the update stays in %s\n", game_key(game).c_str(),
-                        refused.c_str(), games_folder.c_str());
+            log_linef("games: %s: %s, so the update stays in %s", game_key(game).c_str(), refused.c_str(),
+                      games_folder.c_str());
         } else {
             if (!is_game_folder_of(folder, game) && !take_game_folder(recorded, game, reason))
                 return fail(reason);

@@ -1,9 +1,9 @@
 #include "games/install_steps.h"
 
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
+#include "common/log_line.h"
 #include "common/portable_mode.h"
 #include "games/folder_names.h"
 #include "games/swap_names.h"
@@ -44,7 +44,7 @@ void write_file_list(const fs::path& staging)
         return;
     std::string error;
     if (!qxkit::write_manifest(text_of(staging), {{names::staging_marker, ""}}, {}, &error, nullptr))
-        std::printf("fl3: launcher: games: no file list written: %s\n", error.c_str());
+        log_linef("games: no file list written: %s", error.c_str());
 }
 
 void remove_folder_if_empty(const fs::path& folder)

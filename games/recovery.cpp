@@ -1,8 +1,8 @@
 #include "games/recovery.h"
 
-#include <cstdio>
 #include <system_error>
 
+#include "common/log_line.h"
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
@@ -40,11 +40,10 @@ void recover_swap(const fs::path& folder, upgrades::update::Game game)
         if (!installed_here(folder, game)) {
             std::string reason;
             if (put_back_aside(folder, reason))
-                std::printf("fl3: launcher: games: %s: a stopped swap in %s put back as it was\n", key.c_str(),
-                            text_of(folder).c_str());
+                log_linef("games: %s: a stopped swap in %s put back as it was", key.c_str(), text_of(folder).c_str());
             else
-                std::printf("fl3: launcher: games: %s: a stopped swap in %s could not all be put back yet (%s)\n",
-                            key.c_str(), text_of(folder).c_str(), reason.c_str());
+                log_linef("games: %s: a stopped swap in %s could not all be put back yet (%s)", key.c_str(),
+                          text_of(folder).c_str(), reason.c_str());
         } else {
             // The folder holds a whole copy with its record: what is aside is left over.
             (void)remove_marked_folder(old);
@@ -60,8 +59,8 @@ void recover_swap(const fs::path& folder, upgrades::update::Game game)
 
     if (marked(gone)) {
         if (!remove_marked_folder(gone))
-            std::printf("fl3: launcher: games: %s: %s could not all go yet (a program of it still running?)\n",
-                        key.c_str(), text_of(gone).c_str());
+            log_linef("games: %s: %s could not all go yet (a program of it still running?)", key.c_str(),
+                      text_of(gone).c_str());
     } else {
         std::error_code ec;
         if (fs::is_directory(fs::symlink_status(gone, ec)) && !ec && is_game_folder_of(folder, game))

@@ -1,10 +1,10 @@
 #include "games/retire.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "common/log_line.h"
 #include "datafolder/family_record.h"
 #include "games/aside_copy.h"
 #include "games/carry_over.h"
@@ -59,7 +59,7 @@ void remove_older_games_folder(const fs::path& parent, const fs::path& new_folde
     (void)qxkit::fileops::remove(text_of(parent / ".DS_Store"), ignored);
     (void)qxkit::fileops::remove(text_of(parent), ignored);
     if (nothing_at(parent))
-        std::printf("fl3: launcher: games: the older games folder %s, empty now, removed\n", text_of(parent).c_str());
+        log_linef("games: the older games folder %s, empty now, removed", text_of(parent).c_str());
 }
 
 } // namespace
@@ -120,8 +120,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
                                  ")" + older_stays;
                 return result;
             }
-            std::printf("fl3: launcher: games: %s: %s copied into %s and checked\n", key.c_str(),
-                        text_of(older / name).c_str(), new_folder.c_str());
+            log_linef("games: %s: %s copied into %s and checked", key.c_str(), text_of(older / name).c_str(),
+                      new_folder.c_str());
             result.carried.push_back(name.string());
             if (name == "install") {
                 result.older_install = text_of(older / "install");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/log_line.h"
 #include "games/game_protocol.h"
 #include "games/piped_runner.h"
 #include "kit/flat_json.h"
@@ -79,8 +80,8 @@ bool kit_setup(const std::string& program, const std::vector<std::string>& args,
         return true;
     last.cancelled = run.canceled;
     if (!run.canceled && !run.killed) {
-        std::printf("fl3: launcher: games: %s ended without an answer, exit %d (0x%08x)\n", program.c_str(),
-                    run.exit_code, static_cast<unsigned>(run.exit_code));
+        log_linef("games: %s ended without an answer, exit %d (0x%08x)", program.c_str(), run.exit_code,
+                  static_cast<unsigned>(run.exit_code));
         std::fflush(stdout);
     }
     if (run.canceled)

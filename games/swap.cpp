@@ -1,9 +1,9 @@
 #include "games/swap.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
+#include "common/log_line.h"
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
@@ -32,8 +32,8 @@ struct Swap {
             (void)qxkit::fileops::rename(text_of(folder / name), text_of(part / name), ignored);
         std::string reason;
         if (!put_back_aside(folder, reason))
-            std::printf("fl3: launcher: games: %s: the installed copy in %s could not all be put back yet (%s)\n",
-                        key.c_str(), text_of(folder).c_str(), reason.c_str());
+            log_linef("games: %s: the installed copy in %s could not all be put back yet (%s)", key.c_str(),
+                      text_of(folder).c_str(), reason.c_str());
     }
 };
 

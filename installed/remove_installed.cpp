@@ -1,11 +1,11 @@
 #include "installed/remove_installed.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "common/log_line.h"
 #include "games/aside_copy.h"
 #include "games/carry_over.h"
 #include "games/folder_names.h"
@@ -76,8 +76,7 @@ void log_kept(const std::string& key, const fs::path& folder, const std::vector<
 {
     for (const fs::path& name : kept) {
         if (!is_kept_name(name))
-            std::printf("fl3: launcher: games: %s: %s kept (not the program's)\n", key.c_str(),
-                        text_of(folder / name).c_str());
+            log_linef("games: %s: %s kept (not the program's)", key.c_str(), text_of(folder / name).c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/log_line.h"
 #include "common/paths.h"
 
 namespace sdlfe {
@@ -63,10 +64,9 @@ FontPaths find_fonts(const std::string& assets)
 {
     FontPaths paths;
     paths.title = find_font(assets);
-    std::printf("fl3: launcher: font %s\n",
-                paths.title.empty() ? "none found: its text will be blank" : paths.title.c_str());
+    log_linef("font %s", paths.title.empty() ? "none found: its text will be blank" : paths.title.c_str());
     paths.body = find_body_font(assets);
-    std::printf("fl3: launcher: small lines' font %s\n", paths.body.empty() ? "none found" : paths.body.c_str());
+    log_linef("small lines' font %s", paths.body.empty() ? "none found" : paths.body.c_str());
     std::fflush(stdout);
     return paths;
 }

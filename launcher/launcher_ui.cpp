@@ -212,8 +212,17 @@ void LauncherUi::show(const UiModel& model, int highlight)
     m.highlight = highlight;
 }
 
+void LauncherUi::measure_with(std::function<int(const std::string&, int, bool)> width,
+                              std::function<int(int, bool)> height)
+{
+    impl->test_width = std::move(width);
+    impl->test_height = std::move(height);
+}
+
 int LauncherUi::text_width(const std::string& text, int size, bool body) const
 {
+    if (impl->test_width)
+        return impl->test_width(text, size, body);
     if (!impl->initialised)
         return 0;
     return impl->measure(text, impl->face(body, size));
@@ -221,6 +230,8 @@ int LauncherUi::text_width(const std::string& text, int size, bool body) const
 
 int LauncherUi::line_height(int size, bool body) const
 {
+    if (impl->test_height)
+        return impl->test_height(size, body);
     if (!impl->initialised)
         return 0;
     FontFace* f = impl->face(body, size);

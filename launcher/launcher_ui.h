@@ -9,6 +9,7 @@
 // any time after set_up.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,10 @@ public:
     int text_width(const std::string& text, int size, bool body) const;
     // Line spacing in pixels of that family at that size.
     int line_height(int size, bool body) const;
+    // For tests that need no fonts: text_width and line_height answer from these instead (empty
+    // functions put the fonts back). The screens' own examples measure a fixed width per byte.
+    void measure_with(std::function<int(const std::string& text, int size, bool body)> width,
+                      std::function<int(int size, bool body)> height);
     // Releases every texture while the renderer still exists; harmless when repeated.
     void shut_down();
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/log_line.h"
 #include "common/paths.h"
 #include "common/settings.h"
 #include "platform/environment.h"
@@ -45,7 +46,7 @@ void MenuSounds::open(const std::string& assets)
         ++available;
     }
     if (available > 0) {
-        std::printf("fl3: launcher: the menu's sounds from %s (%d of 2)\n", assets.c_str(), available);
+        log_linef("the menu's sounds from %s (%d of 2)", assets.c_str(), available);
         std::fflush(stdout);
     } else {
         SDL_CloseAudioDevice(device);

@@ -1,11 +1,11 @@
 #include "launcher/run_launcher.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_cache.h"
 #include "catalog/catalog_choice.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "games/game_presence.h"
@@ -30,7 +30,7 @@ LauncherChoice run_launcher(const LauncherOptions& options)
 {
     const std::string assets = assets_folder();
     for (const std::string& line : read_launcher_settings(assets, options.write_dir))
-        std::printf("fl3: launcher: %s\n", line.c_str());
+        log_line(line);
     LauncherRun run = settle_launcher_run(options);
     const std::string default_games = games::default_games_folder(run.options.hidden);
 

@@ -2,8 +2,8 @@
 
 #include <SDL3/SDL.h>
 
-#include <cstdio>
 
+#include "common/log_line.h"
 #include "common/paths.h"
 
 namespace sdlfe {
@@ -26,7 +26,7 @@ bool System::log_message(Message type, const std::string& message) const
 {
     if (type == Message::info || type == Message::debug)
         return true;
-    std::fprintf(stderr, "fl3: launcher: ui: %s\n", message.c_str());
+    log_line("ui: " + message, LogTo::errors);
     return true;
 }
 

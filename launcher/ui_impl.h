@@ -5,6 +5,7 @@
 
 #include <litehtml.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,6 +56,8 @@ struct LauncherUi::Impl {
     bool changed = false;
     std::string last_screen;
     float list_scroll = 0;
+    std::function<int(const std::string&, int, bool)> test_width;
+    std::function<int(int, bool)> test_height;
 
     // The font files' bytes: the text engine reads its faces from them in place.
     std::vector<unsigned char> title_font_bytes;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/log_line.h"
 #include "launcher/picture.h"
 
 namespace sdlfe {
@@ -240,7 +241,7 @@ uintptr_t Renderer::load_texture(int& width, int& height, const std::string& sou
     if (surface == nullptr && !art_folder.empty())
         surface = load_picture(art_folder, name);
     if (surface == nullptr) {
-        std::printf("fl3: launcher: picture %s not found\n", name.c_str());
+        log_linef("picture %s not found", name.c_str());
         std::fflush(stdout);
         return 0;
     }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "common/closing.h"
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "net/curl_program.h"
 #include "net/curl_request.h"
 #include "net/curl_run.h"
 #include "net/download_plan.h"
-#include "net/net_log.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -134,12 +134,12 @@ bool download_file(const std::string& url, const std::string& dest, std::uint64_
             break;
         if (decision.step == NextStep::restart) {
             remove_quietly(request.part_file);
-            log_launcher_line("download: " + url + " will not resume; starting it over");
+            log_line("download: " + url + " will not resume; starting it over");
             state = next_try(state, NextStep::restart, end.part_bytes);
             continue;
         }
-        log_launcher_line("download: " + url + " stopped at " + std::to_string(end.part_bytes) + " bytes (curl " +
-                          std::to_string(decision.code) + "); trying again in 5 s");
+        log_line("download: " + url + " stopped at " + std::to_string(end.part_bytes) + " bytes (curl " +
+                 std::to_string(decision.code) + "); trying again in 5 s");
         if (!wait_between_tries(progress, request.part_file, expected_size))
             return stop_canceled(request.part_file, error, canceled);
         state = next_try(state, NextStep::retry, end.part_bytes);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "net/net_log.h"
+#include "common/log_line.h"
 #include "net/verified_download.h"
 
 namespace sdlfe {
@@ -57,8 +57,8 @@ std::string address_host(const std::string& address)
 
 std::string download_outcome_text(const VerifiedDownload& result, const std::string& file_name)
 {
-    log_launcher_line("download of " + file_name + ": " + kind_log_text(result.kind) +
-                      (result.detail.empty() ? "" : ": ") + result.detail);
+    log_line("download of " + file_name + ": " + kind_log_text(result.kind) + (result.detail.empty() ? "" : ": ") +
+             result.detail);
     switch (result.kind) {
     case VerifiedDownload::canceled:
         return "The download was canceled. Nothing was installed.";

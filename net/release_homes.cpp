@@ -1,9 +1,9 @@
 #include "net/release_homes.h"
 
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "common/version.h"
 #include "net/fetch.h"
-#include "net/net_log.h"
 #include "net/placeholder.h"
 #include "net/trusted_sources.h"
 #include "net/versions.h"
@@ -53,7 +53,7 @@ std::vector<Answer> ask_homes(const std::vector<Home>& homes, int seconds, bool 
         std::string error;
         // Only whether a body came back counts; an empty body is no answer.
         (void)fetch_text(home.url, seconds, text, error, allow_file, NoCache::no);
-        log_launcher_line(label + " at " + home.url + ": " + (text.empty() ? error : std::string("answered")));
+        log_line(label + " at " + home.url + ": " + (text.empty() ? error : std::string("answered")));
         answers.push_back({std::move(text), std::move(error), home.first, home.unsigned_sums_ok});
     }
     return answers;

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "common/log_line.h"
 #include "common/settings.h"
 #include "common/sha256.h"
 #include "net/download_texts.h"
 #include "net/fetch.h"
-#include "net/net_log.h"
 #include "net/signature.h"
 #include "net/sums.h"
 #include "net/trusted_sources.h"
@@ -99,15 +99,15 @@ public:
             return record;
         const std::string host = address_host(sums->url);
         if (homes[home].unsigned_sums_ok) {
-            log_launcher_line(label + ": " + file_name + "'s SHA256SUMS from " + host +
-                              ": unsigned, taken (a home sources.json allows that of)");
+            log_line(label + ": " + file_name + "'s SHA256SUMS from " + host +
+                     ": unsigned, taken (a home sources.json allows that of)");
             return record;
         }
         record.kind = VerifiedDownload::sums_not_trusted;
         record.digest.clear();
         record.detail = signature != nullptr ? "its SHA256SUMS.sig does not check against the launcher's keys"
                                              : "its SHA256SUMS is not signed";
-        log_launcher_line(label + ": " + file_name + " from " + host + ": " + record.detail);
+        log_line(label + ": " + file_name + " from " + host + ": " + record.detail);
         return record;
     }
 
@@ -115,8 +115,8 @@ public:
     void note_home_failure(const VerifiedDownload& attempt, std::size_t home, const std::string& message)
     {
         const Asset* file = file_in(home);
-        log_launcher_line(label + ": " + file_name + " from " + address_host(file != nullptr ? file->url : "") + ": " +
-                          message + (home + 1 < homes.size() ? "; trying the next home" : ""));
+        log_line(label + ": " + file_name + " from " + address_host(file != nullptr ? file->url : "") + ": " + message +
+                 (home + 1 < homes.size() ? "; trying the next home" : ""));
         if (!first_failure)
             first_failure = attempt;
     }
@@ -207,7 +207,7 @@ VerifiedDownload download_verified(const Release& release, const Asset& asset, c
             continue;
         }
         if (home > 0)
-            log_launcher_line(label + ": " + asset.name + " downloaded from " + address_host(file->url));
+            log_line(label + ": " + asset.name + " downloaded from " + address_host(file->url));
         VerifiedDownload done;
         done.kind = VerifiedDownload::ok;
         done.sha256 = actual;

@@ -1,10 +1,10 @@
 // The download folders lie in a temporary folder other users may also write to, so the folder is
 // opened without following a link, checked to be this user's own, and its files are judged and
 // removed through that open folder: nothing swapped in under a name can redirect a removal.
+#include "common/log_line.h"
 #include "selfupdate/startup_cleanup.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -76,7 +76,7 @@ void remove_old_downloads(const std::string& folder, const std::string& marker)
         struct stat entry {};
         if (fstatat(fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode) &&
             older_than(entry, cut_off) && unlinkat(fd, name.c_str(), 0) == 0) {
-            std::printf("fl3: launcher: the old download %s removed\n", (folder + "/" + name).c_str());
+            log_linef("the old download %s removed", (folder + "/" + name).c_str());
             continue;
         }
         ++staying;

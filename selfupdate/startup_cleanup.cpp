@@ -1,9 +1,9 @@
 #include "selfupdate/startup_cleanup.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "common/log_line.h"
 #include "games/download_folders.h"
 #include "games/staging.h"
 #include "installed/original_downloads.h"
@@ -66,7 +66,7 @@ void clean_update_leftovers()
     std::size_t removed = remove_replaced_files(launcher);
     (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
     if (removed > 0)
-        std::printf("fl3: launcher: update: %zu files the last update replaced, removed\n", removed);
+        log_linef("update: %zu files the last update replaced, removed", removed);
 }
 
 } // namespace sdlfe::own
