@@ -4,6 +4,7 @@
 #include <SDL3/SDL_init.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/startup_config.h"
 #include "app/write_folder.h"
 #include "common/code_pages.h"
+#include "common/detached.h"
 #include "common/hands_off.h"
 #include "common/log_line.h"
 #include "common/old_names.h"
@@ -157,6 +159,15 @@ int launcher_main(int argc, char** argv)
 
     (void)run_launcher(options);
 
+    // A status still asked on a detached thread would meet SDL's shut-down and the static
+    // destruction: the closing flag stops its program soon; when it does not, the process ends
+    // here, with its output flushed.
+    if (!detached_gone_within(detached_wait_ms)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        tee.stop();
+        std::_Exit(0);
+    }
     SDL_Quit();
     tee.stop();
     return 0;

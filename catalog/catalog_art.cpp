@@ -62,7 +62,7 @@ void fetch_catalog_art(const upgrades::update::Catalog& catalog, const std::stri
                 continue;
             std::string body;
             std::string error;
-            if (!fetch_text(art_base + name, seconds, body, error, local_only, NoCache::no)) {
+            if (!fetch_text(art_base + name, seconds, TextKind::art, body, error, local_only, NoCache::no)) {
                 log_line("catalog: art " + name + " not fetched: " + error);
                 continue;
             }

@@ -9,6 +9,7 @@
 #include "catalog/fetched_catalog.h"
 #include "catalog/key_list.h"
 #include "catalog/run_games.h"
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "common/settings.h"
 #include "net/fetch.h"
@@ -29,14 +30,6 @@ struct Candidate {
     std::string address;
 };
 
-std::string join(const std::vector<std::string>& parts)
-{
-    std::string joined;
-    for (const std::string& part : parts)
-        joined += (joined.empty() ? "" : ", ") + part;
-    return joined;
-}
-
 // The catalog's text and signature from one address, checked; false when it gives none.
 bool ask_address(const std::string& address, bool local_only, const std::vector<std::string>& keys,
                  const std::string& version, Candidate& candidate)
@@ -47,11 +40,12 @@ bool ask_address(const std::string& address, bool local_only, const std::vector<
     }
     int seconds = static_cast<int>(setting(setting_index::catalog_seconds));
     std::string error;
-    if (!fetch_text(address, seconds, candidate.text, error, local_only, NoCache::yes)) {
+    if (!fetch_text(address, seconds, TextKind::catalog, candidate.text, error, local_only, NoCache::yes)) {
         log_line("catalog at " + address + ": " + error);
         return false;
     }
-    if (!fetch_text(address + ".sig", seconds, candidate.signature, error, local_only, NoCache::yes)) {
+    if (!fetch_text(address + ".sig", seconds, TextKind::signature, candidate.signature, error, local_only,
+                    NoCache::yes)) {
         log_line("catalog at " + address + ": not used: no signature (" + error + ")");
         return false;
     }
@@ -204,8 +198,8 @@ void log_catalog(const CatalogCache& cache)
     std::vector<std::string> home_keys;
     for (const upgrades::update::CatalogHome& home : upgrades::update::homes())
         home_keys.push_back(home.key);
-    log_line("catalog: homes: " + (home_keys.empty() ? std::string("(none)") : join(home_keys)));
-    log_line("catalog: asked at " + join(catalog_addresses(cache)));
+    log_line("catalog: homes: " + (home_keys.empty() ? std::string("(none)") : join_comma(home_keys)));
+    log_line("catalog: asked at " + join_comma(catalog_addresses(cache)));
     for (const upgrades::update::CatalogGame& game : upgrades::update::catalog().games) {
         if (!game.original.empty())
             log_line("catalog: " + game.key + " names an original download");

@@ -54,7 +54,7 @@ std::string read_key_list(const Value& value, const KeyList& list, std::vector<s
 }
 
 // A family entry; false with the error set when it is broken.
-bool read_family(const Value& value, FieldReader& reader, const Catalog& catalog, CatalogFamily* family)
+bool read_family(const Value& value, FieldReader& reader, const TakenKeys& taken, CatalogFamily* family)
 {
     if (value.type != kind::object)
         return reader.fail("not an entry");
@@ -62,21 +62,17 @@ bool read_family(const Value& value, FieldReader& reader, const Catalog& catalog
         !reader.number("order", &family->order)) {
         return false;
     }
-    for (const CatalogFamily& other : catalog.families) {
-        if (other.key == family->key)
-            return reader.fail("the family " + family->key + " twice");
-    }
+    if (taken.families.contains(family->key))
+        return reader.fail("the family " + family->key + " twice");
     return true;
 }
 
 // Strict mode only: every needed game must be listed.
-bool check_needs(const Catalog& catalog, std::string* error)
+bool check_needs(const Catalog& catalog, const TakenKeys& taken, std::string* error)
 {
     for (const CatalogGame& game : catalog.games) {
         for (const std::string& needed : game.needs) {
-            bool listed = std::any_of(catalog.games.begin(), catalog.games.end(),
-                                      [&](const CatalogGame& other) { return other.key == needed; });
-            if (!listed) {
+            if (!taken.games.contains(needed)) {
                 *error = "games (" + game.key + "): it needs " + needed + ", which is not listed";
                 return false;
             }
@@ -226,10 +222,12 @@ bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::
         }
     }
 
+    TakenKeys taken;
     for (std::size_t i = 0; i < families->items.size(); ++i) {
         FieldReader entry{&families->items[i], "families[" + std::to_string(i) + "]", error};
         CatalogFamily family;
-        if (read_family(families->items[i], entry, *out, &family)) {
+        if (read_family(families->items[i], entry, taken, &family)) {
+            taken.families.insert(family.key);
             out->families.push_back(std::move(family));
         } else if (!leave_out(warnings, error)) {
             return false;
@@ -239,14 +237,15 @@ bool read_catalog(std::string_view text, Catalog* out, std::string* error, std::
     for (std::size_t i = 0; i < games->items.size(); ++i) {
         FieldReader entry{&games->items[i], "games[" + std::to_string(i) + "]", error};
         CatalogGame game;
-        if (read_game(games->items[i], entry, &game, *out, warnings, error)) {
+        if (read_game(games->items[i], entry, &game, taken, warnings, error)) {
+            taken.games.insert(game.key);
             out->games.push_back(std::move(game));
         } else if (!leave_out(warnings, error)) {
             return false;
         }
     }
 
-    if (warnings == nullptr && !check_needs(*out, error))
+    if (warnings == nullptr && !check_needs(*out, taken, error))
         return false;
 
     sort_by_order(out->games);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "catalog/field_reader.h"
@@ -27,9 +28,17 @@ namespace upgrades::update {
 // Reads "homes" into the catalog and sets has_homes; anything wrong leaves the catalog untouched.
 void read_homes(const upgrades::json::Value& value, Catalog* catalog, std::string* error);
 
-// Reads one game object (its reader's context is "games[" i "]") against the catalog read so far.
+// The keys of the families and games taken so far, so that each entry's checks against the
+// earlier ones cost one look-up however long the lists grow.
+struct TakenKeys {
+    std::unordered_set<std::string> families;
+    std::unordered_set<std::string> games;
+};
+
+// Reads one game object (its reader's context is "games[" i "]") against the families and games
+// taken so far.
 [[nodiscard]] bool read_game(const upgrades::json::Value& value, FieldReader& reader, CatalogGame* game,
-                             const Catalog& catalog, std::vector<std::string>* warnings, std::string* error);
+                             const TakenKeys& taken, std::vector<std::string>* warnings, std::string* error);
 
 // Reads a "files" object into the game's four templates, all or none.
 void read_files(const upgrades::json::Value& value, CatalogGame* game, std::string* error);

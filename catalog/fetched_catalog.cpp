@@ -1,6 +1,7 @@
 #include "catalog/fetched_catalog.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "catalog/catalog_reader.h"
 #include "catalog/catalog_rules.h"
@@ -126,32 +127,34 @@ Catalog overlay_catalog(const Catalog& base, const Catalog& fetched, std::vector
     result.revoked_keys = fetched.revoked_keys;
     result.counts = fetched.counts;
 
+    // Where each key stands in the result, so that a long fetched list costs one look-up an entry.
+    std::unordered_map<std::string, std::size_t> family_at;
+    for (std::size_t i = 0; i < result.families.size(); ++i)
+        family_at.emplace(result.families[i].key, i);
     for (const CatalogFamily& family : fetched.families) {
-        auto same = std::find_if(result.families.begin(), result.families.end(),
-                                 [&](const CatalogFamily& other) { return other.key == family.key; });
-        if (same != result.families.end()) {
-            same->name = family.name;
-            same->order = family.order;
-        } else {
+        auto [same, added] = family_at.emplace(family.key, result.families.size());
+        if (added) {
             result.families.push_back(family);
+        } else {
+            result.families[same->second].name = family.name;
+            result.families[same->second].order = family.order;
         }
     }
+    std::unordered_map<std::string, std::size_t> game_at;
+    for (std::size_t i = 0; i < result.games.size(); ++i)
+        game_at.emplace(result.games[i].key, i);
     for (const CatalogGame& game : fetched.games) {
-        bool family_listed = std::any_of(result.families.begin(), result.families.end(),
-                                         [&](const CatalogFamily& family) { return family.key == game.family; });
-        if (!family_listed) {
+        if (!family_at.contains(game.family)) {
             if (warnings != nullptr) {
                 warnings->push_back("games (" + game.key + "): its family " + game.family + " is not listed");
             }
             continue;
         }
-        auto same = std::find_if(result.games.begin(), result.games.end(),
-                                 [&](const CatalogGame& other) { return other.key == game.key; });
-        if (same != result.games.end()) {
-            *same = game;
-        } else {
+        auto [same, added] = game_at.emplace(game.key, result.games.size());
+        if (added)
             result.games.push_back(game);
-        }
+        else
+            result.games[same->second] = game;
     }
     sort_by_order(result.games);
     sort_by_order(result.families);

@@ -1,5 +1,4 @@
 // The game entries of a catalog text: one game object with its assets, files and download lists.
-#include <algorithm>
 
 #include "catalog/catalog_reader.h"
 #include "catalog/catalog_rules.h"
@@ -134,7 +133,7 @@ void read_originals(const Value& value, std::string_view list_name, std::vector<
     *out = std::move(sources);
 }
 
-bool read_game(const Value& value, FieldReader& reader, CatalogGame* game, const Catalog& catalog,
+bool read_game(const Value& value, FieldReader& reader, CatalogGame* game, const TakenKeys& taken,
                std::vector<std::string>* warnings, std::string* error)
 {
     if (value.type != kind::object)
@@ -160,16 +159,10 @@ bool read_game(const Value& value, FieldReader& reader, CatalogGame* game, const
     if (!read_state(state, &game->state)) {
         return reader.fail("state " + state + " is none of coming_soon, released, removed");
     }
-    if (warnings == nullptr) {
-        bool listed = std::any_of(catalog.families.begin(), catalog.families.end(),
-                                  [&](const CatalogFamily& family) { return family.key == game->family; });
-        if (!listed)
-            return reader.fail("its family " + game->family + " is not listed");
-    }
-    for (const CatalogGame& other : catalog.games) {
-        if (other.key == game->key)
-            return reader.fail("the key twice");
-    }
+    if (warnings == nullptr && !taken.families.contains(game->family))
+        return reader.fail("its family " + game->family + " is not listed");
+    if (taken.games.contains(game->key))
+        return reader.fail("the key twice");
     if (!read_assets(value, reader.context, game, error))
         return false;
 

@@ -96,15 +96,4 @@ bool set_config_install(const std::string& folder, const std::string& game_folde
     return set_config_value(folder, "install", value);
 }
 
-std::string join_comma(const std::vector<std::string>& texts)
-{
-    std::string result;
-    for (const std::string& text : texts) {
-        if (!result.empty())
-            result += ", ";
-        result += text;
-    }
-    return result;
-}
-
 } // namespace sdlfe

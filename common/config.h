@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sdlfe {
 
@@ -33,8 +32,5 @@ bool config_line_is(std::string_view key, std::string_view line);
 // Writes the key "install" with `game_folder` made absolute and lexically normal; an empty folder,
 // or one that cannot be made absolute, is written as it is.
 [[nodiscard]] bool set_config_install(const std::string& folder, const std::string& game_folder);
-
-// The texts in order, each after ", " unless the result so far is empty.
-std::string join_comma(const std::vector<std::string>& texts);
 
 } // namespace sdlfe

@@ -12,6 +12,12 @@ bool is_space(unsigned char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+const std::string& too_many_values()
+{
+    static const std::string message = "more than " + std::to_string(max_values) + " values";
+    return message;
+}
+
 bool is_number_byte(unsigned char c)
 {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
@@ -57,6 +63,8 @@ bool Reader::value(Value* out, int depth)
     skip_space();
     if (at_end())
         return fail("ends early");
+    if (++values > max_values)
+        return fail(too_many_values().c_str());
     unsigned char c = static_cast<unsigned char>(text[pos]);
     if (c == '"') {
         out->type = kind::string;

@@ -48,15 +48,22 @@ struct Member {
 // The deepest a value may sit: the top value is at depth 0, and a value at this depth is refused.
 inline constexpr int max_depth = 65;
 
+// The most values one text may hold. A node takes about 90 bytes however short its text, so a
+// text of small values would need about 45 times its size; the limit keeps any tree under about
+// 35 MB. The largest texts read are release lists: 100 releases of 10 files each hold about
+// 40,000 values.
+inline constexpr std::uint64_t max_values = 250000;
+
 // The state of one read. The operations answer true on success; on failure they answer false and
 // the first failure's message stays in `error`. After a failure the node being filled may hold a
 // partial tree and must not be used.
 struct Reader {
     explicit Reader(std::string_view whole_text) : text(whole_text) {}
 
-    std::string error;     // empty until the first failure
-    std::string_view text; // not owned: it must outlive the reader
-    std::uint64_t pos = 0; // the next byte to read
+    std::string error;        // empty until the first failure
+    std::string_view text;    // not owned: it must outlive the reader
+    std::uint64_t pos = 0;    // the next byte to read
+    std::uint64_t values = 0; // values begun so far, checked against max_values
 
     // One value of any kind at `pos`; users call it with depth 0.
     [[nodiscard]] bool value(Value* out, int depth);

@@ -8,6 +8,8 @@
 #include <SDL3/SDL_timer.h>
 
 #include "common/closing.h"
+#include "common/log_line.h"
+#include "common/process_properties.h"
 #include "platform/child_process.h"
 
 namespace sdlfe {
@@ -35,30 +37,24 @@ SDL_Process* start_locked(SDL_PropertiesID properties)
     return create_process_quietly(properties);
 }
 
-// The argument array SDL takes: the texts' pointers, ended by a null pointer. The texts must
-// outlive the creation call.
-std::vector<const char*> argument_array(const std::vector<std::string>& args)
-{
-    std::vector<const char*> array;
-    array.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        array.push_back(arg.c_str());
-    array.push_back(nullptr);
-    return array;
-}
-
 constexpr const char* update_available_variable = "QX_UPDATE_AVAILABLE";
 constexpr std::size_t read_piece = 4096;
 constexpr Uint32 idle_wait_ms = 20;
 
-// Appends what can be read now; answers how many bytes came.
-std::size_t read_available(SDL_IOStream* stream, std::string& output)
+// A broken program must not exhaust the launcher's memory: what a captured run prints past this
+// is read and dropped. A status answer is a few kilobytes.
+constexpr std::size_t captured_limit = 16u << 20;
+
+// Appends what can be read now while `room` lasts; answers how many bytes came.
+std::size_t read_available(SDL_IOStream* stream, std::string& output, std::size_t& room)
 {
     if (stream == nullptr)
         return 0;
     char buffer[read_piece];
     const std::size_t got = SDL_ReadIO(stream, buffer, sizeof buffer);
-    output.append(buffer, got);
+    const std::size_t kept = got < room ? got : room;
+    output.append(buffer, kept);
+    room -= kept;
     return got;
 }
 
@@ -156,17 +152,11 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
 
     SDL_Process* process = nullptr;
     {
-        const std::vector<const char*> array = argument_array(args);
-        SDL_PropertiesID properties = SDL_CreateProperties();
-        if (properties == 0)
+        ProcessProperties properties(args, ChildInput::none, ChildOutput::piped_and_errors);
+        if (properties.id() == 0)
             return -1;
-        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-        SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
         // No environment of its own: the child gets the launcher's as it is at this moment.
-        process = start_helper_process(properties);
-        SDL_DestroyProperties(properties);
+        process = start_helper_process(properties.id());
     }
     if (process == nullptr)
         return -1;
@@ -174,6 +164,7 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
         *state = CapturedState::ended;
 
     SDL_IOStream* stream = SDL_GetProcessOutput(process);
+    std::size_t room = captured_limit;
     const Uint64 deadline = SDL_GetTicks() + static_cast<Uint64>(seconds > 0 ? seconds : 0) * 1000;
     int result = -1;
     for (;;) {
@@ -189,33 +180,25 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
             result = -1;
             break;
         }
-        if (read_available(stream, output) == 0)
+        if (read_available(stream, output, room) == 0)
             SDL_Delay(idle_wait_ms);
     }
-    // What the program wrote just before it ended is still in the pipe.
-    while (read_available(stream, output) > 0) {}
+    // What the program wrote just before it ended is still in the pipe. Once the limit is reached
+    // nothing more is waited for: a program it left behind could write for ever.
+    while (room > 0 && read_available(stream, output, room) > 0) {}
+    if (room == 0)
+        log_linef("process: %s printed 16 MiB or more: the rest was not kept", args[0].c_str());
     SDL_DestroyProcess(process);
     return result;
 }
 
 bool start_detached(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> all;
-    all.reserve(args.size() + 1);
-    all.push_back(program);
-    all.insert(all.end(), args.begin(), args.end());
-    const std::vector<const char*> array = argument_array(all);
-
-    SDL_PropertiesID properties = SDL_CreateProperties();
-    if (properties == 0)
+    ProcessProperties properties(program, args, ChildInput::none, ChildOutput::none);
+    if (properties.id() == 0)
         return false;
-    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(array.data()));
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_NULL);
-    child_platform::prepare_detached(properties);
-    SDL_Process* process = start_locked(properties);
-    SDL_DestroyProperties(properties);
+    child_platform::prepare_detached(properties.id());
+    SDL_Process* process = start_locked(properties.id());
     if (process == nullptr)
         return false;
     child_platform::let_go(process);

@@ -67,7 +67,8 @@ enum class CapturedState {
 enum class StopOnClose { no, yes };
 
 // Runs args[0] with the other arguments, no standard input, and its standard output and error
-// joined and appended to `output` (which is not cleared first). It is killed when `seconds` have
+// joined and appended to `output` (which is not cleared first; at most 16 MiB of this run's output
+// is kept, and the log says when more came). It is killed when `seconds` have
 // passed, or as soon as the closing flag is set when `stop` says so. Answers the exit code, or
 // -1 when it did not start, was killed, or its exit code cannot be read. Blocks the caller.
 int run_captured(const std::vector<std::string>& args, int seconds, std::string& output, CapturedState* state = nullptr,

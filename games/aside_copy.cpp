@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +13,7 @@ namespace sdlfe::games {
 
 AsideEnd move_aside_and_delete(const fs::path& folder, const fs::path& aside, std::string& error)
 {
-    fs::path marker = folder / names::staging_marker;
+    fs::path marker = folder / qxkit::staging_marker_file;
     if (!qxkit::fileops::write_file(text_of(marker), "", error))
         return AsideEnd::not_moved;
     if (!qxkit::fileops::rename(text_of(folder), text_of(aside), error)) {
@@ -28,7 +28,7 @@ void finish_marked_aside(const fs::path& aside)
 {
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(aside, ec)) && !ec &&
-        fs::is_regular_file(aside / names::staging_marker, ec))
+        fs::is_regular_file(aside / qxkit::staging_marker_file, ec))
         (void)remove_marked_folder(aside);
     drop_empty_folder(aside);
 }

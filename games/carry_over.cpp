@@ -19,6 +19,7 @@
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "kit/folder_copy.h"
+#include "kit/record_names.h"
 #include "kit/relative_path.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
@@ -175,12 +176,12 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     // carry-over: the player's files were carried before it moved aside.
     if (aside_is_folder && installed_here(copy, game) && installed_here(aside, game)) {
         std::string failure;
-        (void)remove_folder_mark_last(aside, names::install_record, failure);
+        (void)remove_folder_mark_last(aside, qxkit::install_record_file, failure);
     }
 
     // A marker left in the copy by a stop right after it was put in place would make the copy
     // look like a folder being deleted once it is moved aside: it must go before anything moves.
-    fs::path stray = copy / names::staging_marker;
+    fs::path stray = copy / qxkit::staging_marker_file;
     if (installed_here(copy, game) && !nothing_at(stray)) {
         std::string failure;
         if (!qxkit::fileops::remove(text_of(stray), failure)) {
@@ -204,14 +205,14 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
 
     if (!recover_games_folder_copy(games_folder, game, error))
         return false;
-    if (!clear_marked_folder(aside, names::install_record, error))
+    if (!clear_marked_folder(aside, qxkit::install_record_file, error))
         return false;
 
     bool existed = !nothing_at(copy);
     if (existed) {
         std::error_code ec;
         bool real_folder = fs::is_directory(fs::symlink_status(copy, ec)) && !ec;
-        if (!real_folder || !fs::exists(copy / names::install_record, ec)) {
+        if (!real_folder || !fs::exists(copy / qxkit::install_record_file, ec)) {
             error = text_of(copy) + " is not a game the launcher installed: move it and try again";
             return false;
         }
@@ -252,11 +253,11 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
     }
 
     std::string ignored;
-    (void)qxkit::fileops::remove(text_of(copy / names::staging_marker), ignored);
+    (void)qxkit::fileops::remove(text_of(copy / qxkit::staging_marker_file), ignored);
     if (existed) {
         // Marked first, so that a stop while deleting leaves a folder that is finished, not put
         // back. Unmarked, it keeps its record whole and the next carry-over clears it.
-        if (write_text_file(aside / names::staging_marker, ""))
+        if (write_text_file(aside / qxkit::staging_marker_file, ""))
             (void)remove_marked_folder(aside);
     }
     return true;

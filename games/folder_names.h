@@ -1,23 +1,11 @@
-// The names the launcher gives to its records, markers and working folders inside a games folder
-// and a game's folder: one spelling for every reader and writer of game folders.
+// The names the launcher gives to its working folders inside a games folder and a game's folder:
+// one spelling for every reader and writer of game folders. The records' and marks' names are
+// in kit/record_names.h.
 #pragma once
 
 #include <string>
 
-#include "kit/record_names.h"
-
 namespace sdlfe::games::names {
-
-// The record of a launcher-installed copy, at the top of the folder that holds its files.
-inline constexpr const char* install_record = qxkit::install_record_file;
-// The record that marks a game's own folder (family layout).
-inline constexpr const char* game_folder_record = qxkit::game_folder_record_file;
-// The record that marks a games folder (and every game's folder the launcher claimed).
-inline constexpr const char* games_index = qxkit::games_folder_record_file;
-// A copy's SHA-256 file list.
-inline constexpr const char* file_list = qxkit::file_list_file;
-// The marker of a folder the launcher made and may delete again.
-inline constexpr const char* staging_marker = qxkit::staging_marker_file;
 
 // Working folders inside a game's own folder.
 inline constexpr const char* part_folder = ".rebuild-part";

@@ -7,6 +7,7 @@
 #include "games/program_file.h"
 #include "games/to_path.h"
 #include "kit/file_list.h"
+#include "kit/record_names.h"
 #include "platform/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ bool anything_at(const fs::path& path)
 
 bool installed_here(const fs::path& folder, upgrades::update::Game game)
 {
-    fs::path file = folder / names::install_record;
+    fs::path file = folder / qxkit::install_record_file;
     if (!is_regular(file))
         return false;
     InstallRecord record;
@@ -42,7 +43,7 @@ bool installed_here(const fs::path& folder, upgrades::update::Game game)
 
 bool is_game_folder_of(const fs::path& folder, upgrades::update::Game game)
 {
-    std::string text = read_whole_file(folder / names::game_folder_record);
+    std::string text = read_whole_file(folder / qxkit::game_folder_record_file);
     return text.find("game=" + game_key(game) + "\n") != std::string::npos;
 }
 
@@ -66,7 +67,7 @@ bool installed_copy_at(const std::string& folder, upgrades::update::Game game, I
     if (folder.empty())
         return false;
     std::string files = installed_files_folder(folder, game);
-    fs::path file = to_path(files) / names::install_record;
+    fs::path file = to_path(files) / qxkit::install_record_file;
     if (!is_regular(file))
         return false;
     InstallRecord read;
@@ -100,7 +101,7 @@ bool check_game_folder(const std::string& folder, upgrades::update::Game game, s
     if (holds_only_user_data(base))
         return true;
     bool ours = is_game_folder_of(base, game);
-    if (is_regular(base / names::game_folder_record) && !ours) {
+    if (is_regular(base / qxkit::game_folder_record_file) && !ours) {
         reason = folder + " is another game's folder";
         return false;
     }
@@ -109,7 +110,7 @@ bool check_game_folder(const std::string& folder, upgrades::update::Game game, s
         return false;
     }
     bool here = installed_here(base, game);
-    if (anything_at(base / names::install_record) && !here) {
+    if (anything_at(base / qxkit::install_record_file) && !here) {
         reason = folder + " holds another game the launcher installed";
         return false;
     }
@@ -150,17 +151,6 @@ bool holds_only_user_data(const fs::path& folder)
     bool unreadable = false;
     std::string own = qxkit::list_own_files(text_of(folder), "", {names::user_data}, &unreadable);
     return !unreadable && own.empty();
-}
-
-std::string join_names(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names) {
-        if (!text.empty())
-            text += ", ";
-        text += name;
-    }
-    return text;
 }
 
 } // namespace sdlfe::games

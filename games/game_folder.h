@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "catalog/run_games.h"
 #include "games/install_record.h"
@@ -33,8 +32,5 @@ bool installed_copy_at(const std::string& folder, upgrades::update::Game game, I
 
 // True when the folder is empty, or holds a "user-data" folder and nothing else of its own.
 bool holds_only_user_data(const std::filesystem::path& folder);
-
-// The names in order, separated by ", ".
-std::string join_names(const std::vector<std::string>& names);
 
 } // namespace sdlfe::games

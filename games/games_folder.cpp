@@ -14,6 +14,7 @@
 #include "games/record_file.h"
 #include "games/to_path.h"
 #include "kit/folder_copy.h"
+#include "kit/record_names.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/known_folders.h"
@@ -123,7 +124,7 @@ bool take_game_folder(const std::string& folder, upgrades::update::Game game, st
     (void)qxkit::fileops::remove(text_of(base / names::game_folder_record_part), ignored);
 
     std::error_code ec;
-    if (fs::is_regular_file(base / names::game_folder_record, ec)) {
+    if (fs::is_regular_file(base / qxkit::game_folder_record_file, ec)) {
         if (is_game_folder_of(base, game))
             return true;
         reason = folder + " is another game's folder: pick another";
@@ -141,11 +142,12 @@ bool take_game_folder(const std::string& folder, upgrades::update::Game game, st
     // The folder's record comes before the games index: a stop between the two leaves a folder
     // already claimed, never one that holds only an index and counts as nobody's.
     std::string failure;
-    if (!write_record_file(base / names::game_folder_record, game_folder_record_text(game_key(game)), failure)) {
+    if (!write_record_file(base / qxkit::game_folder_record_file, game_folder_record_text(game_key(game)), failure)) {
         reason = folder + " could not be written to";
         return false;
     }
-    if (!fs::exists(base / names::games_index, ec) && !write_text_file(base / names::games_index, games_index_text)) {
+    if (!fs::exists(base / qxkit::games_folder_record_file, ec) &&
+        !write_text_file(base / qxkit::games_folder_record_file, games_index_text)) {
         reason = "the games folder " + folder + " could not be written to";
         return false;
     }
@@ -162,7 +164,7 @@ bool check_games_index(const std::string& folder, std::string& reason)
     std::string ignored;
     (void)qxkit::fileops::create_folder(folder, ignored);
     std::error_code ec;
-    if (fs::exists(base / names::games_index, ec))
+    if (fs::exists(base / qxkit::games_folder_record_file, ec))
         return true;
     if (is_folder(base)) {
         if (!holds_only_user_data(base)) {
@@ -170,7 +172,7 @@ bool check_games_index(const std::string& folder, std::string& reason)
             return false;
         }
         // Only the index's existence is ever looked at, so a plain write serves.
-        if (!write_text_file(base / names::games_index, games_index_text)) {
+        if (!write_text_file(base / qxkit::games_folder_record_file, games_index_text)) {
             reason = "the games folder " + folder + " could not be written to";
             return false;
         }

@@ -20,6 +20,7 @@
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "kit/folder_copy.h"
+#include "kit/record_names.h"
 #include "net/sums.h"
 #include "net/versions.h"
 #include "platform/file_ops.h"
@@ -67,7 +68,7 @@ FileCheck check_picked_zip(const std::string& zip)
 void fail_file_install(const fs::path& staging, Done& done, Done& result, const std::string& text)
 {
     std::string ignored;
-    (void)clear_marked_folder(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, qxkit::staging_marker_file, ignored);
     done.text = text;
     result = done;
 }
@@ -90,7 +91,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     }
     fs::path games = to_path(games_folder);
     fs::path staging = games / names::incoming_folder;
-    if (!clear_marked_folder(staging, names::staging_marker, reason)) {
+    if (!clear_marked_folder(staging, qxkit::staging_marker_file, reason)) {
         done.text = "Nothing was installed: " + reason + ".";
         return done;
     }
@@ -137,7 +138,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     write_file_list(staging);
 
     InstallRecord record{game_key(game), version, name_of_zip, sha256, "file"};
-    fs::path record_file = staging / names::install_record;
+    fs::path record_file = staging / qxkit::install_record_file;
     if (!write_text_file(record_file, install_record_text(record)))
         return fail(text_of(record_file) + " could not be written to");
 
@@ -163,7 +164,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
             }
             if (!swap_in(folder, game, reason)) {
                 std::string ignored;
-                (void)clear_marked_folder(part, names::staging_marker, ignored);
+                (void)clear_marked_folder(part, qxkit::staging_marker_file, ignored);
                 return fail(reason);
             }
             in_recorded = true;
@@ -173,7 +174,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
         return fail(reason);
 
     std::string ignored;
-    (void)clear_marked_folder(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, qxkit::staging_marker_file, ignored);
     done.ok = true;
     done.program = program_path(in_recorded ? recorded : installed_files_folder(games_folder, game), game);
     done.text = name + (version == "unknown" ? "" : " " + upgrades::update::tag_version(version)) +
@@ -190,7 +191,7 @@ std::string folder_for_pick(const std::string& folder, upgrades::update::Game ga
         return folder;
     if (fs::is_directory(path, ec) && fs::is_empty(path, ec) && !ec)
         return folder;
-    if (fs::is_regular_file(path / names::game_folder_record, ec) && is_game_folder_of(path, game))
+    if (fs::is_regular_file(path / qxkit::game_folder_record_file, ec) && is_game_folder_of(path, game))
         return folder;
     return text_of(path / game_name(game));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "common/on_exit.h"
 #include "common/settings.h"
 #include "games/carry_over.h"
 #include "games/download_folders.h"
@@ -17,6 +18,7 @@
 #include "games/swap.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "net/download_texts.h"
 #include "net/release_homes.h"
 #include "net/verified_download.h"
@@ -33,16 +35,24 @@ namespace {
 
 const char* const games_api_variable = "FL3_GAMES_API";
 
-// Runs at every way out once the download folder may exist.
-struct RemoveWhenEmpty {
-    fs::path folder;
-    ~RemoveWhenEmpty() { remove_folder_if_empty(folder); }
-};
-
 void clear_staging(const fs::path& staging)
 {
     std::string ignored;
-    (void)clear_marked_folder(staging, names::staging_marker, ignored);
+    (void)clear_marked_folder(staging, qxkit::staging_marker_file, ignored);
+}
+
+// Unpacks the downloaded zip into an emptied staging folder. The zip is gone afterwards either
+// way; the staging folder is cleared again when the unpacking fails.
+bool unpack_release(const std::string& zip, const fs::path& staging, std::string& reason)
+{
+    auto drop_zip = on_exit([&] { remove_quietly(zip); });
+    if (!clear_marked_folder(staging, qxkit::staging_marker_file, reason))
+        return false;
+    auto drop_staging = on_exit([&] { clear_staging(staging); });
+    if (!unpack_zip(zip, staging, {}, reason))
+        return false;
+    drop_staging.dismiss();
+    return true;
 }
 
 Done failed(Done done, const std::string& reason)
@@ -86,7 +96,7 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
     fs::path downloads = to_path(download_folder);
     std::string ignored;
     (void)qxkit::fileops::create_folder(text_of(downloads), ignored);
-    RemoveWhenEmpty remove_downloads{downloads};
+    auto remove_downloads = on_exit([&] { remove_folder_if_empty(downloads); });
     std::string zip = text_of(downloads / asset->name);
 
     auto on_download = [&](double fraction, std::uint64_t bytes, bool checking) {
@@ -117,22 +127,14 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
 
     fs::path staging = base / (own_folder ? names::part_folder : names::incoming_folder);
     fs::path target = own_folder ? base : base / game_key(game);
-    if (!clear_marked_folder(staging, names::staging_marker, reason)) {
-        remove_quietly(zip);
-        return failed(done, reason);
-    }
     if (progress)
         (void)progress(0.85, "Installing " + name + " " + version);
-    if (!unpack_zip(zip, staging, {}, reason)) {
-        remove_quietly(zip);
-        clear_staging(staging);
+    if (!unpack_release(zip, staging, reason))
         return failed(done, reason);
-    }
-    remove_quietly(zip);
+    auto drop_staging = on_exit([&] { clear_staging(staging); });
 
     std::string program = program_path(text_of(staging), game);
     if (program.empty()) {
-        clear_staging(staging);
         done.text = asset->name + " does not hold " + name + "'s program, so nothing was installed.";
         return done;
     }
@@ -140,17 +142,14 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
     write_file_list(staging);
 
     InstallRecord record{game_key(game), release.tag, asset->name, fetched.sha256, "github"};
-    fs::path record_file = staging / names::install_record;
-    if (!write_text_file(record_file, install_record_text(record))) {
-        clear_staging(staging);
+    fs::path record_file = staging / qxkit::install_record_file;
+    if (!write_text_file(record_file, install_record_text(record)))
         return failed(done, text_of(record_file) + " could not be written to");
-    }
 
     bool placed = own_folder ? swap_in(base, game, reason) : carry_over(folder, game, staging, reason);
-    if (!placed) {
-        clear_staging(staging);
+    if (!placed)
         return failed(done, reason);
-    }
+    drop_staging.dismiss();
 
     done.ok = true;
     done.from_first_home = fetched.from_first_home;

@@ -5,10 +5,10 @@
 
 #include "common/log_line.h"
 #include "common/portable_mode.h"
-#include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
 #include "kit/file_list.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -27,7 +27,7 @@ void settle_portable_note(const std::string& program, const fs::path& target)
     if (fs::exists(target / portable_note, ec)) {
         keep = false;
         std::vector<qxkit::SumLine> lines;
-        if (qxkit::read_sums(read_whole_file(target / names::file_list), &lines)) {
+        if (qxkit::read_sums(read_whole_file(target / qxkit::file_list_file), &lines)) {
             for (const qxkit::SumLine& line : lines)
                 keep = keep || line.path == portable_note;
         }
@@ -40,10 +40,10 @@ void settle_portable_note(const std::string& program, const fs::path& target)
 
 void write_file_list(const fs::path& staging)
 {
-    if (!nothing_at(staging / names::file_list))
+    if (!nothing_at(staging / qxkit::file_list_file))
         return;
     std::string error;
-    if (!qxkit::write_manifest(text_of(staging), {{names::staging_marker, ""}}, {}, &error, nullptr))
+    if (!qxkit::write_manifest(text_of(staging), {{qxkit::staging_marker_file, ""}}, {}, &error, nullptr))
         log_linef("games: no file list written: %s", error.c_str());
 }
 

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
-#include "common/process.h"
-#include "games/game_protocol.h"
-#include "platform/child_process.h"
-
 #include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_timer.h>
+
+#include "common/log_line.h"
+#include "common/process.h"
+#include "common/process_properties.h"
+#include "games/game_protocol.h"
+#include "platform/child_process.h"
 
 namespace sdlfe::games {
 
@@ -18,8 +20,10 @@ constexpr std::size_t read_piece = 4096;
 constexpr std::size_t longest_line = 65536;
 constexpr Uint32 pass_pause_ms = 20;
 
-// Hands every ended line to `on_line`; bytes past the longest line are dropped.
-void read_lines(SDL_IOStream* output, std::string& line, const std::function<void(const std::string&)>& on_line)
+// Hands every ended line to `on_line`; bytes past the longest line are dropped, and the log says so
+// once for that line.
+void read_lines(SDL_IOStream* output, const std::string& program, std::string& line, bool& cut,
+                const std::function<void(const std::string&)>& on_line)
 {
     if (output == nullptr)
         return;
@@ -30,8 +34,12 @@ void read_lines(SDL_IOStream* output, std::string& line, const std::function<voi
             if (buffer[i] == '\n') {
                 on_line(line);
                 line.clear();
+                cut = false;
             } else if (line.size() < longest_line) {
                 line += buffer[i];
+            } else if (!cut) {
+                cut = true;
+                log_linef("games: %s printed a line longer than 64 KiB: the rest of it was dropped", program.c_str());
             }
         }
     }
@@ -61,23 +69,12 @@ bool run_piped(const std::string& program, const std::vector<std::string>& args,
         SDL_SetError("no program");
         return false;
     }
-    std::vector<const char*> argv;
-    argv.push_back(program.c_str());
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
     SDL_Process* process = nullptr;
     {
-        SDL_PropertiesID properties = SDL_CreateProperties();
-        if (properties == 0)
+        ProcessProperties properties(program, args, ChildInput::piped, ChildOutput::piped);
+        if (properties.id() == 0)
             return false;
-        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, const_cast<char**>(argv.data()));
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-        ChildEnvironment environment = child_environment(properties, "");
-        process = start_process(properties);
-        SDL_DestroyProperties(properties);
+        process = start_process(properties.id());
     }
     if (process == nullptr)
         return false;
@@ -87,12 +84,13 @@ bool run_piped(const std::string& program, const std::vector<std::string>& args,
     bool deadline_set = has_deadline;
     SDL_IOStream* output = SDL_GetProcessOutput(process);
     std::string line;
+    bool cut = false;
     for (;;) {
         int code = 0;
         const bool ended = process_ended(process, code);
         if (ended)
             run.exit_code = code;
-        read_lines(output, line, on_line);
+        read_lines(output, program, line, cut, on_line);
         if (ended)
             break;
         // Asked on every pass, also after a cancel: callers pass their latest progress through it.

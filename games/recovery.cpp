@@ -9,6 +9,7 @@
 #include "games/swap_aside.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,7 @@ namespace {
 bool marked(const fs::path& folder)
 {
     std::error_code ec;
-    return fs::is_regular_file(folder / names::staging_marker, ec);
+    return fs::is_regular_file(folder / qxkit::staging_marker_file, ec);
 }
 
 } // namespace

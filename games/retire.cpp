@@ -4,6 +4,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/join_comma.h"
 #include "common/log_line.h"
 #include "datafolder/family_record.h"
 #include "games/aside_copy.h"
@@ -16,6 +17,7 @@
 #include "games/status_query.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "kit/relative_path.h"
 #include "platform/file_ops.h"
 
@@ -41,8 +43,8 @@ bool overlaps(const fs::path& older, const fs::path& new_folder)
 void remove_older_games_folder(const fs::path& parent, const fs::path& new_folder)
 {
     std::error_code ec;
-    if (same_place(parent, new_folder) || !fs::is_regular_file(parent / names::games_index, ec) ||
-        fs::exists(parent / names::game_folder_record, ec))
+    if (same_place(parent, new_folder) || !fs::is_regular_file(parent / qxkit::games_folder_record_file, ec) ||
+        fs::exists(parent / qxkit::game_folder_record_file, ec))
         return;
     fs::directory_iterator it(parent, ec);
     if (ec)
@@ -51,11 +53,11 @@ void remove_older_games_folder(const fs::path& parent, const fs::path& new_folde
         if (ec)
             return;
         std::string name = it->path().filename().string();
-        if (name != names::games_index && name != ".DS_Store")
+        if (name != qxkit::games_folder_record_file && name != ".DS_Store")
             return;
     }
     std::string ignored;
-    (void)qxkit::fileops::remove(text_of(parent / names::games_index), ignored);
+    (void)qxkit::fileops::remove(text_of(parent / qxkit::games_folder_record_file), ignored);
     (void)qxkit::fileops::remove(text_of(parent / ".DS_Store"), ignored);
     (void)qxkit::fileops::remove(text_of(parent), ignored);
     if (nothing_at(parent))
@@ -139,7 +141,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
 
     fs::path aside = older.parent_path() / names::aside_of(older.filename().string());
     finish_marked_aside(aside);
-    if (!clear_marked_folder(aside, names::install_record, error)) {
+    if (!clear_marked_folder(aside, qxkit::install_record_file, error)) {
         result.message = error + older_stays;
         return result;
     }
@@ -153,7 +155,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     result.message =
         "the older copy at " + older_text + " removed (the new one in " + new_folder + " answered, its files ready";
     result.message +=
-        result.carried.empty() ? ")" : "; carried over and checked first: " + join_names(result.carried) + ")";
+        result.carried.empty() ? ")" : "; carried over and checked first: " + join_comma(result.carried) + ")";
     return result;
 }
 

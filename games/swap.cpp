@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "common/log_line.h"
+#include "common/on_exit.h"
 #include "games/folder_names.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
 #include "games/swap_aside.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +72,7 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
 
     if (!make_aside_folder(folder, error))
         return false;
+    auto roll_back = on_exit([&] { swap.roll_back(); });
 
     std::vector<fs::path> own;
     if (installed_here(folder, game))
@@ -77,7 +80,6 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
 
     for (const fs::path& name : own) {
         if (!is_kept_name(name) && !nothing_at(swap.part / name)) {
-            swap.roll_back();
             error = "the new copy holds " + name.string() +
                     ", which the installed one keeps as its own: nothing was changed";
             return false;
@@ -89,7 +91,6 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
             continue;
         std::string failure;
         if (!qxkit::fileops::rename(text_of(folder / name), text_of(old / name), failure)) {
-            swap.roll_back();
             error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
             return false;
         }
@@ -97,7 +98,7 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
 
     // The new copy's record arrives last: until it is there the folder counts as a stopped swap.
     std::vector<fs::path> incoming = swap_entries(swap.part);
-    if (!incoming.empty() && incoming.front() == names::install_record)
+    if (!incoming.empty() && incoming.front() == qxkit::install_record_file)
         std::rotate(incoming.begin(), incoming.begin() + 1, incoming.end());
 
     {
@@ -105,7 +106,6 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
         for (fs::directory_iterator it(swap.part, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             fs::path name = it->path().filename();
             if (is_kept_name(name)) {
-                swap.roll_back();
                 error = "the new copy holds " + name.string() +
                         ", which stays with the game's folder (no release ships it)";
                 return false;
@@ -115,24 +115,23 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
 
     std::vector<fs::path> journal;
     for (const fs::path& name : incoming) {
-        if (name != names::install_record)
+        if (name != qxkit::install_record_file)
             journal.push_back(name);
     }
     std::string failure;
     if (!write_moving_in(folder, journal, failure)) {
-        swap.roll_back();
         error = text_of(folder) + " could not be written to";
         return false;
     }
 
     for (const fs::path& name : incoming) {
         if (!qxkit::fileops::rename(text_of(swap.part / name), text_of(folder / name), failure)) {
-            swap.roll_back();
             error = "the new copy could not be put in place (" + failure + "); the installed one is kept";
             return false;
         }
         swap.moved_in.push_back(name);
     }
+    roll_back.dismiss();
 
     (void)remove_marked_folder(swap.part);
 

@@ -5,6 +5,7 @@
 #include "games/folder_names.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 bool is_aside_bookkeeping(const std::string& name)
 {
-    return name == names::staging_marker || name == names::moving_in_journal || name == names::moving_in_journal_part;
+    return name == qxkit::staging_marker_file || name == names::moving_in_journal ||
+           name == names::moving_in_journal_part;
 }
 
 // One name per line; a backslash, a line feed and a carriage return in a name are escaped so that
@@ -54,7 +56,7 @@ std::string unescape_name(const std::string& line)
 bool could_have_moved_in(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name != names::install_record && !is_aside_bookkeeping(name) && !is_kept_name(name);
+           name != qxkit::install_record_file && !is_aside_bookkeeping(name) && !is_kept_name(name);
 }
 
 const char* const journal_header = "# The names this swap moves into the game's folder, one a line.\n";
@@ -94,7 +96,7 @@ bool make_aside_folder(const fs::path& folder, std::string& error)
     std::string ignored;
     (void)qxkit::fileops::remove_tree(text_of(old), ignored);
     (void)qxkit::fileops::create_folder(text_of(old), ignored);
-    if (!write_text_file(old / names::staging_marker, "")) {
+    if (!write_text_file(old / qxkit::staging_marker_file, "")) {
         error = text_of(folder) + " could not be written to";
         return false;
     }
@@ -159,7 +161,7 @@ bool put_back_aside(const fs::path& folder, std::string& error)
     bool all_back = true;
     bool record_aside = false;
     for (const fs::path& name : swap_entries(old)) {
-        if (name == names::install_record) {
+        if (name == qxkit::install_record_file) {
             record_aside = true;
             continue;
         }
@@ -171,14 +173,14 @@ bool put_back_aside(const fs::path& folder, std::string& error)
     // The record says the folder holds the installed copy: it comes back only with all the rest.
     if (!all_back)
         return false;
-    if (record_aside && !qxkit::fileops::rename(text_of(old / names::install_record),
-                                                text_of(folder / names::install_record), failure)) {
-        error = text_of(old / names::install_record) + " could not be put back (" + failure + ")";
+    if (record_aside && !qxkit::fileops::rename(text_of(old / qxkit::install_record_file),
+                                                text_of(folder / qxkit::install_record_file), failure)) {
+        error = text_of(old / qxkit::install_record_file) + " could not be put back (" + failure + ")";
         return false;
     }
     std::error_code ec;
     for (fs::directory_iterator it(old, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (it->path().filename() != names::staging_marker) {
+        if (it->path().filename() != qxkit::staging_marker_file) {
             error = text_of(old) + " still holds " + it->path().filename().string();
             return false;
         }

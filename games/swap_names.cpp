@@ -9,6 +9,7 @@
 #include "games/staging.h"
 #include "games/to_path.h"
 #include "kit/file_list.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -56,8 +57,8 @@ bool is_kept_name(const fs::path& name)
                                                           "music",
                                                           "video",
                                                           names::user_data,
-                                                          names::game_folder_record,
-                                                          names::games_index,
+                                                          qxkit::game_folder_record_file,
+                                                          qxkit::games_folder_record_file,
                                                           names::part_folder,
                                                           names::old_folder,
                                                           names::gone_folder,
@@ -74,12 +75,12 @@ bool is_kept_name(const fs::path& name)
 std::vector<fs::path> swap_entries(const fs::path& folder)
 {
     std::vector<fs::path> entries;
-    if (exists_following_links(folder / names::install_record))
-        entries.emplace_back(names::install_record);
+    if (exists_following_links(folder / qxkit::install_record_file))
+        entries.emplace_back(qxkit::install_record_file);
     for (const fs::path& name : list_names(folder)) {
         std::string text = name.string();
-        if (text == names::install_record || text == names::staging_marker || text == names::moving_in_journal ||
-            text == names::moving_in_journal_part || is_kept_name(name))
+        if (text == qxkit::install_record_file || text == qxkit::staging_marker_file ||
+            text == names::moving_in_journal || text == names::moving_in_journal_part || is_kept_name(name))
             continue;
         entries.push_back(name);
     }
@@ -89,15 +90,16 @@ std::vector<fs::path> swap_entries(const fs::path& folder)
 void copy_top_names(std::vector<fs::path>& list, const fs::path& d, const fs::path& n)
 {
     std::vector<qxkit::SumLine> lines;
-    bool usable = qxkit::read_sums(read_whole_file(d / names::file_list), &lines) && !lines.empty();
+    bool usable = qxkit::read_sums(read_whole_file(d / qxkit::file_list_file), &lines) && !lines.empty();
     std::set<std::string> listed;
     for (const qxkit::SumLine& line : lines)
         listed.insert(line.path.substr(0, line.path.find('/')));
 
     for (const fs::path& name : list_names(d)) {
         std::string text = name.string();
-        if (text == names::install_record || text == names::game_folder_record || text == names::games_index ||
-            text == names::file_list || text == ".DS_Store" || text == names::staging_marker || is_kit_note(text))
+        if (text == qxkit::install_record_file || text == qxkit::game_folder_record_file ||
+            text == qxkit::games_folder_record_file || text == qxkit::file_list_file || text == ".DS_Store" ||
+            text == qxkit::staging_marker_file || is_kit_note(text))
             continue;
         if (text == "install" || text == "music" || text == "video") {
             list.push_back(name);
@@ -120,7 +122,7 @@ bool remove_marked_folder(const fs::path& folder)
 
 bool remove_marked_folder(const fs::path& folder, std::string& error)
 {
-    return remove_folder_mark_last(folder, names::staging_marker, error);
+    return remove_folder_mark_last(folder, qxkit::staging_marker_file, error);
 }
 
 bool remove_folder_mark_last(const fs::path& folder, const std::string& last, std::string& error)

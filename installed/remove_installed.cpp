@@ -17,6 +17,7 @@
 #include "games/swap_aside.h"
 #include "games/swap_names.h"
 #include "games/to_path.h"
+#include "kit/record_names.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -110,12 +111,12 @@ bool remove_sub_folder(const std::string& folder, upgrades::update::Game game, s
 
     InstallRecord record;
     std::error_code ec;
-    if (folder.empty() || !fs::is_regular_file(copy / names::install_record, ec) ||
-        !read_install_record(read_whole_file(copy / names::install_record), record) || record.game != key) {
+    if (folder.empty() || !fs::is_regular_file(copy / qxkit::install_record_file, ec) ||
+        !read_install_record(read_whole_file(copy / qxkit::install_record_file), record) || record.game != key) {
         reason = text_of(copy) + " is not a game the launcher installed";
         return false;
     }
-    if (!clear_marked_folder(aside, names::install_record, reason))
+    if (!clear_marked_folder(aside, qxkit::install_record_file, reason))
         return false;
 
     // The player's files stay: the names the copy does not own, and every name a game folder
@@ -176,13 +177,13 @@ void remove_empty_family_folder(const std::string& folder)
         return;
     fs::path base = to_path(folder);
     std::error_code ec;
-    if (!fs::is_regular_file(base / names::game_folder_record, ec))
+    if (!fs::is_regular_file(base / qxkit::game_folder_record_file, ec))
         return;
     for (fs::directory_iterator it(base, ec); it != fs::directory_iterator(); it.increment(ec)) {
         if (ec)
             return;
         std::string name = it->path().filename().string();
-        if (name != names::game_folder_record && name != names::games_index && name != ".DS_Store")
+        if (name != qxkit::game_folder_record_file && name != qxkit::games_folder_record_file && name != ".DS_Store")
             return;
     }
     if (ec)
@@ -190,8 +191,8 @@ void remove_empty_family_folder(const std::string& folder)
     // The folder's own record goes last: a stop before it leaves a folder still known as the game's.
     std::string ignored;
     (void)qxkit::fileops::remove(text_of(base / ".DS_Store"), ignored);
-    (void)qxkit::fileops::remove(text_of(base / names::games_index), ignored);
-    (void)qxkit::fileops::remove(text_of(base / names::game_folder_record), ignored);
+    (void)qxkit::fileops::remove(text_of(base / qxkit::games_folder_record_file), ignored);
+    (void)qxkit::fileops::remove(text_of(base / qxkit::game_folder_record_file), ignored);
     (void)qxkit::fileops::remove(text_of(base), ignored);
 }
 

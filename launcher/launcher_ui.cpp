@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "launcher/design_size.h"
 #include "launcher/ui_impl.h"
 #include "launcher/ui_text.h"
 
@@ -184,7 +185,7 @@ bool LauncherUi::attach(SDL_Renderer* renderer)
     m.renderer.renderer = renderer;
     const char* name = SDL_GetRendererName(renderer);
     m.renderer.software = name != nullptr && std::strcmp(name, "software") == 0;
-    int w = 854, h = 480;
+    int w = design_width, h = design_height;
     SDL_GetCurrentRenderOutputSize(renderer, &w, &h);
     m.width = w;
     m.height = h;
@@ -258,7 +259,7 @@ bool LauncherUi::layout()
         return false;
     int w = 0, h = 0;
     if (SDL_GetCurrentRenderOutputSize(m.renderer.renderer, &w, &h) && w >= 1 && h >= 1) {
-        const float scale = std::min(static_cast<float>(w) / 854.0f, static_cast<float>(h) / 480.0f);
+        const float scale = design_scale(w, h);
         if (scale != m.renderer.scale) {
             m.renderer.scale = scale;
             m.container.release_textures();

@@ -11,6 +11,7 @@
 #include "games/game_presence.h"
 #include "games/games_folder.h"
 #include "launcher/assets_folder.h"
+#include "launcher/launcher.h"
 
 namespace sdlfe {
 
@@ -41,7 +42,15 @@ LauncherChoice run_launcher(const LauncherOptions& options)
     cache.game_folder = game_presence_for(run.options.write_dir, default_games);
     // The catalog is settled before anything else of the run reads the game table.
     choose_catalog(cache, run.check_run);
-    return LauncherChoice();
+
+    LauncherChoice choice;
+    {
+        Launcher launcher(run.options);
+        launcher.catalog_cache = cache;
+        launcher.check_run = run.check_run;
+        launcher.run(choice);
+    }
+    return choice;
 }
 
 } // namespace sdlfe

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/design_size.h"
 #include "launcher/font_engine.h"
 #include "launcher/ui_render.h"
 
@@ -92,7 +93,7 @@ private:
 
     FontEngine& fonts_;
     Renderer& renderer_;
-    int width_ = 854, height_ = 480;
+    int width_ = design_width, height_ = design_height;
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> font_handles_;
     std::map<std::string, Picture> pictures_;
     std::vector<litehtml::position> clips_;

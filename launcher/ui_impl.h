@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/design_size.h"
 #include "launcher/font_engine.h"
 #include "launcher/launcher_ui.h"
 #include "launcher/ui_binding.h"
@@ -70,7 +71,7 @@ struct LauncherUi::Impl {
     StyleRules styles;      // style_text in pixels at styles_scale
     float styles_scale = 0;
     litehtml::document::ptr doc;
-    int width = 854, height = 480; // the context's dimensions
+    int width = design_width, height = design_height; // the context's dimensions
 
     // Why the document must be made again at the next layout.
     bool needs_build = true;

@@ -42,6 +42,8 @@ std::vector<std::string> fetch_arguments(const FetchRequest& request)
         "--location",
         "--max-time",
         std::to_string(request.seconds),
+        "--max-filesize",
+        std::to_string(request.max_bytes),
         "--proto",
         request.protocol,
         "--proto-redir",

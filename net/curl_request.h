@@ -3,6 +3,7 @@
 // clean reason. Pure functions, shared by the text fetch and the file download.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ std::string user_agent();
 struct FetchRequest {
     std::string curl; // the program's path
     std::string url;
-    std::string protocol; // from curl_protocol
-    int seconds = 0;      // curl's whole-transfer limit
+    std::string protocol;        // from curl_protocol
+    int seconds = 0;             // curl's whole-transfer limit
+    std::uint64_t max_bytes = 0; // curl's own maximum body size
     bool no_cache = false;
     std::string output; // the body's file
 };

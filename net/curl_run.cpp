@@ -4,6 +4,7 @@
 #include <SDL3/SDL_iostream.h>
 
 #include "common/process.h"
+#include "common/process_properties.h"
 
 namespace sdlfe {
 
@@ -15,18 +16,8 @@ CurlRun::~CurlRun()
 
 bool CurlRun::start(const std::vector<std::string>& args, std::string& error)
 {
-    std::vector<const char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-
-    SDL_PropertiesID properties = SDL_CreateProperties();
-    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
-    process = start_helper_process(properties);
-    SDL_DestroyProperties(properties);
+    ProcessProperties properties(args, ChildInput::none, ChildOutput::piped_and_errors);
+    process = properties.id() == 0 ? nullptr : start_helper_process(properties.id());
     if (process == nullptr) {
         error = std::string("curl could not be started (") + SDL_GetError() + ")";
         return false;

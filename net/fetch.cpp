@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "common/closing.h"
 #include "net/curl_program.h"
@@ -16,6 +17,9 @@
 namespace sdlfe {
 
 namespace {
+
+// curl's exit code when a body is over its "--max-filesize".
+constexpr int curl_too_large = 63;
 
 // The clock count and the fetch number keep concurrent fetches from sharing an output file.
 std::string output_file_path()
@@ -47,10 +51,18 @@ void note_arguments(const std::vector<std::string>& args)
     std::fclose(out);
 }
 
+// The size of the body so far; 0 while curl has not made the file.
+std::uint64_t body_size(const std::string& output)
+{
+    std::error_code failed;
+    std::uintmax_t size = std::filesystem::file_size(output, failed);
+    return failed ? 0 : static_cast<std::uint64_t>(size);
+}
+
 } // namespace
 
-bool fetch_text(const std::string& url, int seconds, std::string& text, std::string& error, bool allow_file,
-                NoCache no_cache)
+bool fetch_text(const std::string& url, int seconds, TextKind kind, std::string& text, std::string& error,
+                bool allow_file, NoCache no_cache)
 {
     text.clear();
     if (is_closing()) {
@@ -67,6 +79,7 @@ bool fetch_text(const std::string& url, int seconds, std::string& text, std::str
         return false;
     request.url = url;
     request.seconds = seconds;
+    request.max_bytes = text_limit(kind).bytes;
     request.no_cache = no_cache == NoCache::yes;
     request.output = output_file_path();
     std::vector<std::string> args = fetch_arguments(request);
@@ -78,21 +91,28 @@ bool fetch_text(const std::string& url, int seconds, std::string& text, std::str
     const Uint64 deadline = SDL_GetTicks() + (static_cast<Uint64>(seconds) + 5) * 1000;
     int exit_code = -1;
     while (!run.ended(exit_code)) {
-        if (SDL_GetTicks() > deadline || is_closing()) {
+        // curl's own maximum stops only answers that announce their length; one that does not is
+        // stopped here, at most one turn of the loop after it passed the limit.
+        bool too_large = body_size(request.output) > request.max_bytes;
+        if (too_large || SDL_GetTicks() > deadline || is_closing()) {
             run.kill();
             remove_quietly(request.output);
-            error = is_closing() ? "stopped: the launcher is closing" : "the server did not answer in time";
+            error = too_large      ? over_limit_text(kind)
+                    : is_closing() ? "stopped: the launcher is closing"
+                                   : "the server did not answer in time";
             return false;
         }
         if (run.read_some() == 0)
             SDL_Delay(20);
     }
-    text = read_whole_file(request.output);
+    // An answer may pass the limit and end between two looks at it: it is not read either.
+    bool too_large = body_size(request.output) > request.max_bytes;
+    if (exit_code == 0 && !too_large)
+        text = read_whole_file(request.output);
     remove_quietly(request.output);
-    if (exit_code == 0)
+    if (exit_code == 0 && !too_large)
         return true;
-    error = curl_error_text(run.output, exit_code);
-    text.clear();
+    error = too_large || exit_code == curl_too_large ? over_limit_text(kind) : curl_error_text(run.output, exit_code);
     return false;
 }
 

@@ -92,11 +92,15 @@ GameCheck judge_game(const CatalogGame& game, const std::string& installed, cons
     check.notes = usable_releases(merged.releases, [&game](const Release& r) { return carries_game_tag(game, r.tag); });
     auto has_file = [&game, platform](const Release& r) { return game_asset(game, r, platform) != nullptr; };
     const Release* best = nullptr;
+    VersionKey best_key; // read once: a long best tag is not read again for every release
     for (const Release& release : merged.releases) {
         if (release.draft || release.prerelease || !carries_game_tag(game, release.tag) || !has_file(release))
             continue;
-        if (best == nullptr || compare_tags(release.tag, best->tag) > 0)
+        VersionKey key = tag_key(release.tag);
+        if (best == nullptr || compare_keys(key, best_key) > 0) {
             best = &release;
+            best_key = std::move(key);
+        }
     }
     if (best == nullptr) {
         check.verdict = GameCheck::no_release;

@@ -31,11 +31,15 @@ Verdict judge(const std::string& current, const std::vector<Answer>& answers, Pl
 
     auto has_file = [platform](const Release& r) { return r.asset_for(platform) != nullptr; };
     const Release* best = nullptr;
+    VersionKey best_key; // read once: a long best tag is not read again for every release
     for (const Release& release : merged.releases) {
         if (release.draft || release.prerelease || !is_release_tag(release.tag) || !has_file(release))
             continue;
-        if (best == nullptr || compare_versions(release.tag, best->tag) > 0)
+        VersionKey key = version_key(release.tag);
+        if (best == nullptr || compare_keys(key, best_key) > 0) {
             best = &release;
+            best_key = std::move(key);
+        }
     }
     if (best == nullptr) {
         verdict.text = "Could not check for updates: no release of Ferrolance 3 Vidarod was found.";

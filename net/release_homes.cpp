@@ -52,7 +52,7 @@ std::vector<Answer> ask_homes(const std::vector<Home>& homes, int seconds, bool 
         std::string text;
         std::string error;
         // Only whether a body came back counts; an empty body is no answer.
-        (void)fetch_text(home.url, seconds, text, error, allow_file, NoCache::no);
+        (void)fetch_text(home.url, seconds, TextKind::release_list, text, error, allow_file, NoCache::no);
         log_line(label + " at " + home.url + ": " + (text.empty() ? error : std::string("answered")));
         answers.push_back({std::move(text), std::move(error), home.first, home.unsigned_sums_ok});
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/ascii.h"
 #include "net/release_list.h"
@@ -59,13 +61,24 @@ int heading_level(const std::string& stripped)
 std::string without_inline_marks(const std::string& line)
 {
     std::string out;
+    // The "](" and the ')' after it are searched again only once the scan has passed them: a line
+    // of many '[' would otherwise be read to its end from each of them.
+    constexpr std::size_t none = std::string::npos;
+    std::size_t middle = none;
+    std::size_t close = 0;
+    bool searched = false;
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
         if (c == '[') {
-            std::size_t middle = line.find("](", i + 1);
-            std::size_t close = middle == std::string::npos ? std::string::npos : line.find(')', middle + 2);
-            if (close != std::string::npos) {
+            if (!searched || (middle != none && middle <= i)) {
+                middle = line.find("](", i + 1);
+                // When no ')' follows one "](", none follows a later one either.
+                if (middle != none && close != none)
+                    close = line.find(')', middle + 2);
+                searched = true;
+            }
+            if (middle != none && close != none) {
                 out += line.substr(i + 1, middle - i - 1);
                 i = close + 1;
                 continue;
@@ -140,36 +153,50 @@ std::vector<Block> note_blocks(const std::string& body)
 std::vector<ReleaseNote> usable_releases(const std::vector<Release>& releases, const ReleasePredicate& predicate)
 {
     std::vector<ReleaseNote> notes;
+    std::unordered_map<std::string_view, std::size_t> note_of_tag; // views into `releases`
     for (const Release& release : releases) {
         if (release.draft || release.prerelease || !predicate(release))
             continue;
-        auto same =
-            std::find_if(notes.begin(), notes.end(), [&](const ReleaseNote& note) { return note.tag == release.tag; });
-        if (same == notes.end())
+        auto [same, added] = note_of_tag.emplace(release.tag, notes.size());
+        if (added)
             notes.push_back({release.tag, release.body});
-        else if (same->body.empty())
-            same->body = release.body;
+        else if (notes[same->second].body.empty())
+            notes[same->second].body = release.body;
     }
-    std::stable_sort(notes.begin(), notes.end(),
-                     [](const ReleaseNote& a, const ReleaseNote& b) { return compare_tags(a.tag, b.tag) > 0; });
-    return notes;
+    // Each tag is read once: a comparison of two keys costs no more than the shorter one.
+    std::vector<std::pair<VersionKey, std::size_t>> order;
+    order.reserve(notes.size());
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        order.emplace_back(tag_key(notes[i].tag), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return compare_keys(a.first, b.first) > 0; });
+    std::vector<ReleaseNote> sorted;
+    sorted.reserve(notes.size());
+    for (const auto& [key, index] : order)
+        sorted.push_back(std::move(notes[index]));
+    return sorted;
 }
 
 std::vector<ReleaseNote> notes_between(const std::vector<ReleaseNote>& notes, const std::string& from,
                                        const std::string& to)
 {
     std::vector<ReleaseNote> picked;
-    if (!from.empty() && !to.empty() && compare_tags(to, from) > 0) {
-        for (const ReleaseNote& note : notes)
-            if (compare_tags(note.tag, from) > 0 && compare_tags(note.tag, to) <= 0)
+    const VersionKey from_key = tag_key(from);
+    const VersionKey to_key = tag_key(to);
+    if (!from.empty() && !to.empty() && compare_keys(to_key, from_key) > 0) {
+        for (const ReleaseNote& note : notes) {
+            VersionKey key = tag_key(note.tag);
+            if (compare_keys(key, from_key) > 0 && compare_keys(key, to_key) <= 0)
                 picked.push_back(note);
+        }
         return picked;
     }
     const std::string& target = from.empty() ? to : from;
     if (target.empty())
         return picked;
+    const VersionKey& target_key = from.empty() ? to_key : from_key;
     for (const ReleaseNote& note : notes) {
-        if (compare_tags(note.tag, target) == 0) {
+        if (compare_keys(tag_key(note.tag), target_key) == 0) {
             picked.push_back(note);
             break;
         }

@@ -9,8 +9,6 @@ namespace upgrades::update {
 
 namespace {
 
-constexpr std::size_t max_signature_text = 4096;
-
 // Decodes exactly 2 × size digits, first byte first; false at the first non-digit.
 bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
 {

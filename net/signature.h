@@ -3,10 +3,14 @@
 // failure themselves. Safe on any thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace upgrades::update {
+
+// The longest signature text that is examined.
+inline constexpr std::size_t max_signature_text = 4096;
 
 // The key, exactly as passed in `keys`, that verifies one of the signature lines of
 // `signature_text` over every byte of `text`; the empty text when none does.

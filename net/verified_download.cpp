@@ -74,8 +74,8 @@ public:
             return record;
         }
         std::string sums_text;
-        if (!fetch_text(sums->url, whole_seconds(setting_index::sums_seconds), sums_text, record.detail, allow_file,
-                        NoCache::no)) {
+        if (!fetch_text(sums->url, whole_seconds(setting_index::sums_seconds), TextKind::sums, sums_text, record.detail,
+                        allow_file, NoCache::no)) {
             record.kind = VerifiedDownload::sums_not_fetched;
             return record;
         }
@@ -89,8 +89,8 @@ public:
         if (signature != nullptr) {
             std::string signature_text;
             std::string ignored;
-            if (fetch_text(signature->url, whole_seconds(setting_index::sums_signature_seconds), signature_text,
-                           ignored, allow_file, NoCache::no))
+            if (fetch_text(signature->url, whole_seconds(setting_index::sums_signature_seconds), TextKind::signature,
+                           signature_text, ignored, allow_file, NoCache::no))
                 verified =
                     !upgrades::update::check_signature(sums_text, signature_text, upgrades::update::trusted_keys())
                          .empty();

@@ -1,5 +1,6 @@
 #include "net/versions.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace upgrades::update {
@@ -45,18 +46,33 @@ std::vector<int> version_numbers(const std::string& text)
 
 int compare_versions(const std::string& a, const std::string& b)
 {
-    std::vector<int> x = version_numbers(a);
-    std::vector<int> y = version_numbers(b);
-    if (x.empty() != y.empty())
-        return x.empty() ? -1 : 1;
-    std::size_t parts = x.size() > y.size() ? x.size() : y.size();
-    for (std::size_t i = 0; i < parts; ++i) {
-        int p = i < x.size() ? x[i] : 0;
-        int q = i < y.size() ? y[i] : 0;
-        if (p != q)
-            return p < q ? -1 : 1;
-    }
-    return 0;
+    return compare_keys(version_key(a), version_key(b));
+}
+
+VersionKey version_key(const std::string& text)
+{
+    VersionKey key;
+    key.numbers = version_numbers(text);
+    key.has_numbers = !key.numbers.empty();
+    while (!key.numbers.empty() && key.numbers.back() == 0)
+        key.numbers.pop_back();
+    return key;
+}
+
+VersionKey tag_key(const std::string& tag) { return version_key(tag_version(tag)); }
+
+int compare_keys(const VersionKey& a, const VersionKey& b)
+{
+    if (a.has_numbers != b.has_numbers)
+        return a.has_numbers ? 1 : -1;
+    // With trailing zeros gone, equal leading parts leave the longer key holding a part above 0.
+    std::size_t shared = std::min(a.numbers.size(), b.numbers.size());
+    for (std::size_t i = 0; i < shared; ++i)
+        if (a.numbers[i] != b.numbers[i])
+            return a.numbers[i] < b.numbers[i] ? -1 : 1;
+    if (a.numbers.size() == b.numbers.size())
+        return 0;
+    return a.numbers.size() < b.numbers.size() ? -1 : 1;
 }
 
 bool is_release_tag(const std::string& tag)

@@ -15,6 +15,18 @@ std::vector<int> version_numbers(const std::string& text);
 // any text with numbers, and two texts without numbers are equal.
 int compare_versions(const std::string& a, const std::string& b);
 
+// A version read once for many comparisons, as sorting a long release list needs: a comparison of
+// two keys then costs no more than the shorter key, so no long tag is read again and again.
+struct VersionKey {
+    bool has_numbers = false;
+    std::vector<int> numbers; // without trailing zeros, which compare like missing parts
+};
+VersionKey version_key(const std::string& text);
+// The key of a tag's version (tag_version).
+VersionKey tag_key(const std::string& tag);
+// compare_versions of the two texts the keys were read from.
+int compare_keys(const VersionKey& a, const VersionKey& b);
+
 // A 'v' followed by exactly three dotted numbers ("v1.2.3").
 bool is_release_tag(const std::string& tag);
 

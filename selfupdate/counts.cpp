@@ -50,7 +50,7 @@ void deliver_counts(const std::string& address)
 {
     std::string text;
     std::string error;
-    if (fetch_text(address, counts_seconds, text, error, false, NoCache::no))
+    if (fetch_text(address, counts_seconds, TextKind::counts, text, error, false, NoCache::no))
         log_line("counts: sent " + address);
     else
         log_line("counts: not sent (" + error + "): " + address);

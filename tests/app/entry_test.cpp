@@ -35,16 +35,23 @@ std::vector<std::string> files_under(const fs::path& folder)
     return files;
 }
 
-// What the launcher wrote without the lines of the catalog choice, whose own tests read them.
-std::string without_catalog_lines(const std::string& text)
+// What the launcher wrote without the lines of the catalog choice and of the launcher's own run
+// (its start-up, screens and frames), whose own tests read them: what is left is the entry's.
+std::string entry_lines(const std::string& text)
 {
+    static const std::regex theirs(
+        "fl3: launcher: (catalog|sources): .*|"
+        "fl3: launcher: (games|counts|work|work stage|job|original|ui|note|mouse|dropped): .*|"
+        "fl3: launcher: (font|small lines' font|programs:|art|screen|header|hover|pressed) .*|"
+        "fl3: launcher: (first frame|[0-9]+ frames|paced by|Ferrolance 1 at|no window|its "
+        "screens|the menu's sounds|the picker).*");
     std::string kept;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string line = text.substr(start, end - start);
-        if (line.rfind("fl3: launcher: catalog: ", 0) != 0 && line.rfind("fl3: launcher: sources: ", 0) != 0)
+        if (!std::regex_match(line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0)), theirs))
             kept += line;
         start = end;
     }
@@ -53,7 +60,7 @@ std::string without_catalog_lines(const std::string& text)
 
 std::string launch_log(const fs::path& write_dir)
 {
-    return without_catalog_lines(fl3test::read_file(write_dir / "fl3launcher.log"));
+    return entry_lines(fl3test::read_file(write_dir / "fl3launcher.log"));
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -196,7 +203,7 @@ TEST(Entry, with_a_terminal_the_lines_show_there_and_in_the_log)
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     Ran ran = box.run({"--write-dir", write_dir.string()}, true);
     EXPECT_EQ(ran.exit_code, 0);
-    EXPECT_EQ(without_catalog_lines(ran.out), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(entry_lines(ran.out), start_line(write_dir) + no_game_line);
     EXPECT_EQ(launch_log(write_dir), start_line(write_dir) + no_game_line);
     EXPECT_EQ(fl3test::read_file(write_dir / "fl3launcher.old.log"), "the old run\n");
 }
@@ -221,7 +228,7 @@ TEST(Entry, a_screenshot_run_writes_no_log_and_installs_no_crash_handler)
     box.env["FL3_CRASH_TEST"] = "abort";
     Ran ran = box.run({"--write-dir", write_dir.string(), "--launcher-shot"});
     EXPECT_EQ(ran.exit_code, 0) << "the crash test needs the handlers";
-    EXPECT_EQ(without_catalog_lines(ran.out), start_line(write_dir) + no_game_line);
+    EXPECT_EQ(entry_lines(ran.out), start_line(write_dir) + no_game_line);
     EXPECT_EQ(launch_log(write_dir), "the old run\n");
     EXPECT_FALSE(fs::exists(write_dir / "fl3launcher.old.log"));
 }

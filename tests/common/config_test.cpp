@@ -197,16 +197,11 @@ TEST(Config, install_folders_are_written_absolute_and_normal)
     EXPECT_EQ(fl3test::read_file(dir / "fl3.cfg"), "install=\r\n");
 }
 
-TEST(Config, line_test_and_comma_join)
+TEST(Config, line_test)
 {
     EXPECT_TRUE(sdlfe::config_line_is("install", "install="));
     EXPECT_TRUE(sdlfe::config_line_is("install", "install=x"));
     EXPECT_FALSE(sdlfe::config_line_is("install", "install"));
     EXPECT_FALSE(sdlfe::config_line_is("install", "installx=1"));
     EXPECT_FALSE(sdlfe::config_line_is("install", "jf_install=1"));
-
-    EXPECT_EQ(sdlfe::join_comma({}), "");
-    EXPECT_EQ(sdlfe::join_comma({"a", "b", "c"}), "a, b, c");
-    EXPECT_EQ(sdlfe::join_comma({"", "b"}), "b");
-    EXPECT_EQ(sdlfe::join_comma({"a", "", "c"}), "a, , c");
 }

@@ -14,6 +14,7 @@
 
 #include "common/closing.h"
 #include "common/process.h"
+#include "common/process_properties.h"
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "support/temp_dir.h"
@@ -38,21 +39,11 @@ struct Started {
 
 Started start_piped(const std::vector<std::string>& args, const std::string& update_text, bool pipe_input = false)
 {
-    std::vector<const char*> array;
-    for (const std::string& arg : args)
-        array.push_back(arg.c_str());
-    array.push_back(nullptr);
-    SDL_PropertiesID properties = SDL_CreateProperties();
-    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, array.data());
-    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    if (pipe_input)
-        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_APP);
+    sdlfe::ProcessProperties properties(args, pipe_input ? sdlfe::ChildInput::piped : sdlfe::ChildInput::none,
+                                        sdlfe::ChildOutput::piped);
     Started started;
-    {
-        sdlfe::ChildEnvironment environment = sdlfe::child_environment(properties, update_text);
-        started.process = sdlfe::start_process(properties);
-    }
-    SDL_DestroyProperties(properties);
+    sdlfe::ChildEnvironment environment = sdlfe::child_environment(properties.id(), update_text);
+    started.process = sdlfe::start_process(properties.id());
     return started;
 }
 
@@ -102,6 +93,16 @@ TEST(CapturedRun, collects_output_and_reports_how_the_program_ended)
         EXPECT_EQ(output, "before|" + row.output);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     }
+}
+
+TEST(CapturedRun, keeps_at_most_16_mib_of_output)
+{
+    std::string output;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 30, output), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "fl3: launcher: process: " + script + " printed 16 MiB or more: the rest was not kept\n");
+    EXPECT_EQ(output.size(), 16u << 20);
 }
 
 TEST(CapturedRun, stops_when_the_launcher_closes_only_when_asked)
@@ -188,14 +189,8 @@ TEST(ChildProcess, exit_codes_read_as_signed_numbers)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        std::vector<const char*> array;
-        for (const std::string& arg : row.args)
-            array.push_back(arg.c_str());
-        array.push_back(nullptr);
-        SDL_PropertiesID properties = SDL_CreateProperties();
-        SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, array.data());
-        SDL_Process* process = sdlfe::start_helper_process(properties);
-        SDL_DestroyProperties(properties);
+        sdlfe::ProcessProperties properties(row.args, sdlfe::ChildInput::none, sdlfe::ChildOutput::none);
+        SDL_Process* process = sdlfe::start_helper_process(properties.id());
         ASSERT_NE(process, nullptr) << SDL_GetError();
         EXPECT_EQ(sdlfe::wait_for_exit(process), row.code);
         int code = 12345;

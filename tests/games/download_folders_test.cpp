@@ -1,45 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "games/download_folders.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Points the temporary folder at a test's own folder and puts the earlier value back.
-class TemporaryFolderAt {
-public:
-    explicit TemporaryFolderAt(const fs::path& folder)
-    {
-        if (const char* value = std::getenv("TMPDIR"))
-            earlier = value;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TemporaryFolderAt()
-    {
-        if (earlier)
-            setenv("TMPDIR", earlier->c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    std::optional<std::string> earlier;
-};
-
-} // namespace
-
 TEST(DownloadFolders, lie_inside_the_private_temporary_root)
 {
     fl3test::TempDir dir;
-    TemporaryFolderAt tmp(dir.path());
+    fl3test::ScopedTmpdir tmp(dir.str());
     std::string folder;
     std::string reason;
     ASSERT_TRUE(sdlfe::games::temporary_folder(sdlfe::games::games_download_folder_name, folder, reason)) << reason;
@@ -54,7 +28,7 @@ TEST(DownloadFolders, lie_inside_the_private_temporary_root)
 TEST(DownloadFolders, refuse_a_root_that_is_not_this_users_folder)
 {
     fl3test::TempDir dir;
-    TemporaryFolderAt tmp(dir.path());
+    fl3test::ScopedTmpdir tmp(dir.str());
     fs::create_directories(dir / "planted");
     fs::create_directory_symlink(dir / "planted", dir / ("fl3-" + std::to_string(getuid())));
     std::string folder = "x";

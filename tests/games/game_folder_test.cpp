@@ -160,10 +160,3 @@ TEST(GameFolder, links_and_files_are_refused_as_folders)
     EXPECT_FALSE(check_game_folder("", fl3, reason));
     EXPECT_EQ(reason, "there is no folder for it");
 }
-
-TEST(GameFolder, join_names)
-{
-    EXPECT_EQ(join_names({"a", "", "c"}), "a, , c");
-    EXPECT_EQ(join_names({"", "b"}), "b");
-    EXPECT_EQ(join_names({}), "");
-}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/join_comma.h"
 #include "games/copy_fixture.h"
 #include "games/game_folder.h"
 #include "games/install_file.h"
@@ -114,9 +115,9 @@ TEST(GameLife, install_update_pick_retire_remove)
     OlderCopy older = retire_older_copy(own.string(), fl3, (games / "fl3").string(), {});
     log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(older.removed) << older.message << log;
-    EXPECT_EQ(older.message,
-              "the older copy at " + (games / "fl3").string() + " removed (the new one in " + own.string() +
-                  " answered, its files ready; carried over and checked first: " + join_names(older.carried) + ")");
+    EXPECT_EQ(older.message, "the older copy at " + (games / "fl3").string() + " removed (the new one in " +
+                                 own.string() + " answered, its files ready; carried over and checked first: " +
+                                 sdlfe::join_comma(older.carried) + ")");
     EXPECT_EQ(older.carried.size(), 2u);
     EXPECT_EQ(read_file(own / "saves/slot1"), "slot one");
     EXPECT_EQ(read_file(own / "install/orig.dat"), "original");

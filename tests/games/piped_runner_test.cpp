@@ -55,7 +55,11 @@ TEST(PipedRunner, keeps_the_first_65536_bytes_of_a_line)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
+    testing::internal::CaptureStdout();
     Piped piped = run_game(game, "print " + std::string(100000, 'x') + "\nprint next\n", 10);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "fl3: launcher: games: " + game.path() +
+                  " printed a line longer than 64 KiB: the rest of it was dropped\n");
     ASSERT_EQ(piped.lines.size(), 2u);
     EXPECT_EQ(piped.lines[0], std::string(65536, 'x'));
     EXPECT_EQ(piped.lines[1], "next");

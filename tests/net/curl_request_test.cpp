@@ -38,17 +38,31 @@ TEST(CurlRequest, protocol_rule)
 TEST(CurlRequest, argument_lists)
 {
     EXPECT_EQ(user_agent(), "FL3-Vidarod-launcher/2.4.1");
-    FetchRequest fetch{"/usr/bin/curl", "https://a.example.org/l", "=https", 15, false, "/tmp/out.json"};
-    EXPECT_EQ(
-        fetch_arguments(fetch),
-        (std::vector<std::string>{"/usr/bin/curl", "--silent", "--show-error", "--fail", "--location", "--max-time",
-                                  "15", "--proto", "=https", "--proto-redir", "=https", "--header",
-                                  "Accept: application/vnd.github+json", "--user-agent", "FL3-Vidarod-launcher/2.4.1",
-                                  "--output", "/tmp/out.json", "https://a.example.org/l"}));
+    FetchRequest fetch{"/usr/bin/curl", "https://a.example.org/l", "=https", 15, 4096, false, "/tmp/out.json"};
+    EXPECT_EQ(fetch_arguments(fetch), (std::vector<std::string>{"/usr/bin/curl",
+                                                                "--silent",
+                                                                "--show-error",
+                                                                "--fail",
+                                                                "--location",
+                                                                "--max-time",
+                                                                "15",
+                                                                "--max-filesize",
+                                                                "4096",
+                                                                "--proto",
+                                                                "=https",
+                                                                "--proto-redir",
+                                                                "=https",
+                                                                "--header",
+                                                                "Accept: application/vnd.github+json",
+                                                                "--user-agent",
+                                                                "FL3-Vidarod-launcher/2.4.1",
+                                                                "--output",
+                                                                "/tmp/out.json",
+                                                                "https://a.example.org/l"}));
     fetch.no_cache = true;
     std::vector<std::string> args = fetch_arguments(fetch);
-    ASSERT_EQ(args.size(), 22u);
-    EXPECT_EQ(std::vector<std::string>(args.begin() + 15, args.begin() + 19),
+    ASSERT_EQ(args.size(), 24u);
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 17, args.begin() + 21),
               (std::vector<std::string>{"--header", "Cache-Control: no-cache", "--header", "Pragma: no-cache"}));
 
     DownloadRequest download{

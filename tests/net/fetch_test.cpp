@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "net/fetch.h"
 #include "support/http_server.h"
 #include "support/local_http.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using namespace sdlfe;
@@ -40,7 +42,7 @@ TEST_F(Fetch, body_arrives_byte_for_byte_with_the_launcher_headers)
     server.serve_text("/list", body);
     std::string text;
     std::string error = "kept";
-    ASSERT_TRUE(fetch_text(server.url("/list"), 10, text, error, false, NoCache::no)) << error;
+    ASSERT_TRUE(fetch_text(server.url("/list"), 10, TextKind::release_list, text, error, false, NoCache::no)) << error;
     EXPECT_EQ(text, body);
     EXPECT_EQ(error, "kept");
     ASSERT_EQ(server.requests().size(), 1u);
@@ -50,7 +52,8 @@ TEST_F(Fetch, body_arrives_byte_for_byte_with_the_launcher_headers)
     EXPECT_EQ(request.header("cache-control"), "");
 
     server.serve_text("/empty", "");
-    ASSERT_TRUE(fetch_text(server.url("/empty"), 10, text, error, false, NoCache::yes)) << error;
+    ASSERT_TRUE(fetch_text(server.url("/empty"), 10, TextKind::release_list, text, error, false, NoCache::yes))
+        << error;
     EXPECT_EQ(text, "");
     EXPECT_EQ(server.requests()[1].header("cache-control"), "no-cache");
     EXPECT_EQ(server.requests()[1].header("pragma"), "no-cache");
@@ -76,7 +79,7 @@ TEST_F(Fetch, failures_give_one_clean_reason_and_no_text)
     for (const Row& row : rows) {
         std::string text = "old";
         std::string error;
-        bool ok = fetch_text(row.url, 10, text, error, row.allow_file, NoCache::no);
+        bool ok = fetch_text(row.url, 10, TextKind::release_list, text, error, row.allow_file, NoCache::no);
         EXPECT_EQ(ok, row.error.empty()) << row.label;
         EXPECT_EQ(error, row.error) << row.label;
         EXPECT_EQ(text, ok ? "[]" : "") << row.label;
@@ -89,7 +92,7 @@ TEST_F(Fetch, plain_http_to_the_test_server_only_with_the_switch)
     local_http.switch_off();
     std::string text;
     std::string error;
-    EXPECT_FALSE(fetch_text(server.url("/list"), 10, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/list"), 10, TextKind::release_list, text, error, false, NoCache::no));
     EXPECT_NE(error, "");
     EXPECT_EQ(server.requests().size(), 0u) << "curl refuses http under =https";
 }
@@ -103,7 +106,7 @@ TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
     std::string error;
 
     set_closing(true);
-    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, TextKind::release_list, text, error, false, NoCache::no));
     EXPECT_EQ(error, "not asked: the launcher is closing");
     EXPECT_EQ(server.requests().size(), 0u);
     set_closing(false);
@@ -113,7 +116,7 @@ TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
         set_closing(true);
     });
     auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, TextKind::release_list, text, error, false, NoCache::no));
     closer.join();
     EXPECT_EQ(error, "stopped: the launcher is closing");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
@@ -126,7 +129,7 @@ TEST_F(Fetch, a_stalled_server_runs_into_the_time_limit)
     server.serve("/stall", stall);
     std::string text;
     std::string error;
-    EXPECT_FALSE(fetch_text(server.url("/stall"), 1, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/stall"), 1, TextKind::release_list, text, error, false, NoCache::no));
     EXPECT_EQ(error.rfind("Operation timed out after ", 0), 0u) << error;
 }
 
@@ -140,24 +143,93 @@ TEST_F(Fetch, arguments_are_noted_and_the_output_file_removed)
     std::string error;
     {
         fl3test::ScopedEnv args_to("FL3_CURL_ARGS_TO", noted);
-        EXPECT_TRUE(fetch_text(server.url("/list"), 7, text, error, false, NoCache::no));
-        EXPECT_FALSE(fetch_text(server.url("/missing"), 7, text, error, false, NoCache::no));
+        EXPECT_TRUE(fetch_text(server.url("/list"), 7, TextKind::release_list, text, error, false, NoCache::no));
+        EXPECT_FALSE(fetch_text(server.url("/missing"), 7, TextKind::release_list, text, error, false, NoCache::no));
     }
 
     std::vector<std::string> lines = lines_of(fl3test::read_file(noted));
-    ASSERT_EQ(lines.size(), 1u + 2 * 18);
+    ASSERT_EQ(lines.size(), 1u + 2 * 20);
     EXPECT_EQ(lines[0], "earlier");
     std::vector<std::string> outputs;
-    for (std::size_t first : {1u, 19u}) {
+    for (std::size_t first : {1u, 21u}) {
         EXPECT_EQ(lines[first], "/usr/bin/curl");
         EXPECT_EQ(lines[first + 6], "7");
-        EXPECT_EQ(lines[first + 8], "=http");
-        EXPECT_EQ(lines[first + 15], "--output");
-        outputs.push_back(lines[first + 16]);
+        EXPECT_EQ(lines[first + 8], std::to_string(text_limit(TextKind::release_list).bytes));
+        EXPECT_EQ(lines[first + 10], "=http");
+        EXPECT_EQ(lines[first + 17], "--output");
+        outputs.push_back(lines[first + 18]);
         EXPECT_FALSE(std::filesystem::exists(outputs.back())) << "removed after every return";
         EXPECT_NE(outputs.back().find("/fl3-update-"), std::string::npos);
     }
-    EXPECT_EQ(lines[18], server.url("/list"));
-    EXPECT_EQ(lines[36], server.url("/missing"));
+    EXPECT_EQ(lines[20], server.url("/list"));
+    EXPECT_EQ(lines[40], server.url("/missing"));
     EXPECT_NE(outputs[0], outputs[1]);
+}
+
+TEST_F(Fetch, answers_over_their_kind_limit_are_refused_while_they_arrive)
+{
+    fl3test::TempDir dir;
+    const std::uint64_t limit = text_limit(TextKind::signature).bytes;
+    fl3test::write_file(dir / "over.sig", std::string(limit + 1, 'a'));
+    // A sparse file: far more than a release list may have, at no cost to the disk.
+    const std::uint64_t list_limit = text_limit(TextKind::release_list).bytes;
+    std::filesystem::path huge = dir / "huge.json";
+    fl3test::write_file(huge, "");
+    std::filesystem::resize_file(huge, 8 * list_limit);
+
+    auto body = [](std::uint64_t size, bool no_length) {
+        fl3test::HttpReply reply;
+        reply.body = std::string(size, 'a');
+        reply.no_length = no_length;
+        return reply;
+    };
+    // Sends a part past the limit, then holds the connection open: only the launcher's own watch
+    // on the output file can end this fetch before its time limit.
+    auto endless = [](fl3test::HttpReply reply, std::uint64_t sent) {
+        reply.no_length = true;
+        reply.cut_at = static_cast<std::int64_t>(sent);
+        reply.stall_seconds = 120;
+        return reply;
+    };
+    fl3test::HttpReply huge_reply;
+    huge_reply.file = huge.string();
+    server.serve("/at-limit", body(limit, false));
+    server.serve("/announced", body(limit + 1, false));
+    server.serve("/unannounced", body(limit + 1, true));
+    server.serve("/endless", endless(body(limit * 16, true), limit * 4));
+    server.serve("/huge", endless(huge_reply, 4 * list_limit));
+
+    struct Row {
+        const char* label;
+        std::string url;
+        TextKind kind;
+        bool ok;
+    };
+    const Row rows[] = {
+        {"exactly the limit", server.url("/at-limit"), TextKind::signature, true},
+        {"a length over the limit announced", server.url("/announced"), TextKind::signature, false},
+        {"no length, ends just over the limit", server.url("/unannounced"), TextKind::signature, false},
+        {"no length, never ends", server.url("/endless"), TextKind::signature, false},
+        {"a file over the limit", "file://" + (dir / "over.sig").string(), TextKind::signature, false},
+        {"a huge release list that never ends", server.url("/huge"), TextKind::release_list, false},
+    };
+    const std::string noted = (dir / "args.txt").string();
+    fl3test::ScopedEnv args_to("FL3_CURL_ARGS_TO", noted);
+    for (const Row& row : rows) {
+        std::filesystem::remove(noted);
+        std::string text = "old";
+        std::string error;
+        // A time limit far beyond what the transfers take: running into it gives another reason.
+        bool ok = fetch_text(row.url, 60, row.kind, text, error, true, NoCache::no);
+        EXPECT_EQ(ok, row.ok) << row.label;
+        EXPECT_EQ(error, row.ok ? "" : over_limit_text(row.kind)) << row.label;
+        EXPECT_EQ(text.size(), row.ok ? limit : 0u) << row.label;
+        std::vector<std::string> args = lines_of(fl3test::read_file(noted));
+        auto output = std::find(args.begin(), args.end(), "--output");
+        ASSERT_NE(output, args.end()) << row.label;
+        EXPECT_FALSE(std::filesystem::exists(*(output + 1))) << row.label << ": the output file is removed";
+    }
+    EXPECT_EQ(over_limit_text(TextKind::signature), "the answer is larger than 4 KiB, the most a signature may have");
+    EXPECT_EQ(over_limit_text(TextKind::release_list),
+              "the answer is larger than 8 MiB, the most a release list may have");
 }

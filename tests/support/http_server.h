@@ -35,6 +35,9 @@ struct HttpReply {
     double stall_seconds = 0;
     // When not 0, the body is sent at about this many bytes a second.
     std::int64_t bytes_per_second = 0;
+    // No Content-Length header: the body ends when the connection closes, as an answer of unknown
+    // length comes from a server that streams it.
+    bool no_length = false;
 };
 
 struct HttpRequest {

@@ -1,5 +1,5 @@
 // A headless home for black-box runs of the launcher: HOME, TMPDIR, the XDG folders and the
-// Windows-style data folders all lie in one temporary folder, SDL uses offscreen video and dummy
+// Windows-style data folders all lie in one temporary folder, SDL uses dummy video and
 // audio, and nothing of the test's own environment leaks in.
 #pragma once
 

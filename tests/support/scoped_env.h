@@ -21,4 +21,17 @@ private:
     std::string name;
 };
 
+// Points the system's temporary folder (TMPDIR, read by the C library rather than through SDL) at
+// a test's own folder, and puts the earlier value back.
+class ScopedTmpdir {
+public:
+    explicit ScopedTmpdir(const std::string& folder);
+    ~ScopedTmpdir();
+    ScopedTmpdir(const ScopedTmpdir&) = delete;
+    ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+
+private:
+    std::optional<std::string> earlier;
+};
+
 } // namespace fl3test

@@ -336,7 +336,9 @@ void HttpServer::answer(int connection)
     }
     std::uint64_t length = (status == 416 || size == 0) ? 0 : last - first + 1;
     std::string out = "HTTP/1.1 " + std::to_string(status) + " " + reason_of(status) + "\r\n";
-    out += "Content-Length: " + std::to_string(length) + "\r\nConnection: close\r\nAccept-Ranges: bytes\r\n";
+    if (!reply.no_length)
+        out += "Content-Length: " + std::to_string(length) + "\r\n";
+    out += "Connection: close\r\nAccept-Ranges: bytes\r\n";
     out += extra;
     for (const auto& [name, value] : reply.headers)
         out += name + ": " + value + "\r\n";

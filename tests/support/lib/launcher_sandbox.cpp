@@ -21,8 +21,12 @@ LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(prog
         {"XDG_STATE_HOME", (dir / "state").string()},
         {"APPDATA", config_home().string()},
         {"LOCALAPPDATA", data_home().string()},
-        {"SDL_VIDEODRIVER", "offscreen"},
+        // The software renderer of the dummy driver starts in a fraction of the time (and memory)
+        // an offscreen OpenGL context takes; tests that want a real window set their own driver.
+        {"SDL_VIDEODRIVER", "dummy"},
         {"SDL_AUDIODRIVER", "dummy"},
+        // A run ends by itself after its first frame unless a test asks for more (or removes it).
+        {"FL3_LAUNCHER_FRAMES", "1"},
     };
 }
 

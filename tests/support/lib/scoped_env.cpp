@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/environment.h"
 
 namespace fl3test {
@@ -15,6 +17,21 @@ void ScopedEnv::set(const std::optional<std::string>& value)
     bool done = value ? qxkit::env::set(name, *value) : qxkit::env::unset(name);
     if (!done)
         ADD_FAILURE() << "cannot change the environment variable " << name;
+}
+
+ScopedTmpdir::ScopedTmpdir(const std::string& folder)
+{
+    if (const char* value = std::getenv("TMPDIR"))
+        earlier = value;
+    setenv("TMPDIR", folder.c_str(), 1);
+}
+
+ScopedTmpdir::~ScopedTmpdir()
+{
+    if (earlier)
+        setenv("TMPDIR", earlier->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 } // namespace fl3test

@@ -29,11 +29,11 @@ VirtualDisplay::VirtualDisplay()
         _exit(127);
     }
     close(ends[1]);
-    // The server writes its display number once it accepts clients.
+    // The server writes its display number once it accepts clients; a busy machine may take a while.
     std::string number;
     pollfd wait_for{ends[0], POLLIN, 0};
     char c;
-    while (poll(&wait_for, 1, 10000) > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
+    while (poll(&wait_for, 1, 60000) > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(ends[0]);
     if (number.empty()) {

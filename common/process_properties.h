@@ -1,0 +1,39 @@
+// The property set SDL creates a child process from: its arguments and how its standard streams
+// meet the launcher's. Every start of a child builds its set here and hands it to process.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL_properties.h>
+
+namespace sdlfe {
+
+enum class ChildInput { none, piped };
+enum class ChildOutput {
+    none,             // output and errors dropped
+    piped,            // output to a pipe the launcher reads; errors go where the launcher's go
+    piped_and_errors, // output and errors joined into one pipe the launcher reads
+};
+
+// Owns the set and the argument array SDL reads at creation, and destroys both with itself, so it
+// must outlive the creation call. `args` starts with the program.
+class ProcessProperties {
+public:
+    ProcessProperties(const std::vector<std::string>& args, ChildInput input, ChildOutput output);
+    ProcessProperties(const std::string& program, const std::vector<std::string>& args, ChildInput input,
+                      ChildOutput output);
+    ~ProcessProperties();
+    ProcessProperties(const ProcessProperties&) = delete;
+    ProcessProperties& operator=(const ProcessProperties&) = delete;
+
+    // 0 when SDL could not make the set (SDL's error text says why).
+    SDL_PropertiesID id() const { return properties; }
+
+private:
+    std::vector<std::string> texts;
+    std::vector<char*> argv;
+    SDL_PropertiesID properties = 0;
+};
+
+} // namespace sdlfe
