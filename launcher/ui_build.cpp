@@ -49,6 +49,8 @@ void wrap_scroll_content(std::vector<MarkupNode>& nodes)
     });
 }
 
+// A fit element's children are replaced by its fitted text, so nothing inside one is collected: a
+// pointer to a fit nested in another would dangle once the outer one is fitted.
 void collect_fits(std::vector<MarkupNode>& nodes, std::vector<MarkupNode*>& out)
 {
     for (MarkupNode& node : nodes) {
@@ -56,7 +58,8 @@ void collect_fits(std::vector<MarkupNode>& nodes, std::vector<MarkupNode*>& out)
             continue;
         if (node.tag == "fit")
             out.push_back(&node);
-        collect_fits(node.children, out);
+        else
+            collect_fits(node.children, out);
     }
 }
 
