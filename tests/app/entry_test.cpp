@@ -44,7 +44,9 @@ std::string entry_lines(const std::string& text)
         "fl3: launcher: (games|counts|work|work stage|job|original|ui|note|mouse|dropped): .*|"
         "fl3: launcher: (font|small lines' font|programs:|art|screen|header|hover|pressed) .*|"
         "fl3: launcher: (first frame|[0-9]+ frames|paced by|Ferrolance 1 at|no window|its "
-        "screens|the menu's sounds|the picker).*");
+        "screens|the menu's sounds|the picker).*|"
+        "fl3: launcher: (update check|catalog at|offline|online again|UPDATE AVAILABLE).*|"
+        "fl3: launcher: (no Ferrolance 3|no Jackal's Fen|Ferrolance 3 at|Jackal's Fen|the game files at).*");
     std::string kept;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -169,9 +171,8 @@ TEST(Entry, a_log_that_cannot_be_moved_is_kept_above_with_a_note)
     fl3test::write_file(write_dir / "fl3launcher.log", "the old run\n");
     // A folder in the old log's place cannot be replaced by a file.
     fl3test::write_file(write_dir / "fl3launcher.old.log" / "something", "");
-    auto started = std::chrono::steady_clock::now();
+    // The waits between the tries are counted by the log file's own test.
     std::string log = logged_run(box);
-    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "four waits of 50 ms";
     EXPECT_EQ(log,
               "the old run\n\nfl3: the last start's log could not be moved to fl3launcher.old.log (error 21 after 5 "
               "tries): it is kept above, and this start's lines follow it\n" +

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/child_process.h"
 #include "platform/environment.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -69,29 +69,31 @@ TEST(CapturedRun, collects_output_and_reports_how_the_program_ended)
         CapturedState state;
         std::string output; // after the "before|" that every run starts with
     };
+    // Runs that end by themselves get a limit they never meet; the ones to be killed sleep far
+    // longer than their limit, so "killed" and the missing "never" show the limit worked.
+    const int ample = 120;
     const Row rows[] = {
-        {"output and error joined", steps({"out:one ", "err:two ", "out:three"}), 10, 0, CapturedState::ended,
+        {"output and error joined", steps({"out:one ", "err:two ", "out:three"}), ample, 0, CapturedState::ended,
          "one two three"},
-        {"its own exit code", steps({"out:x", "exit:3"}), 10, 3, CapturedState::ended, "x"},
-        {"a crash is negative, not -1", steps({"crash"}), 10, -SIGSEGV, CapturedState::ended, ""},
-        {"no standard input", steps({"echo-stdin", "out:done"}), 10, 0, CapturedState::ended, "done"},
-        {"output written just before the end", steps({"sleep:100", "out:late"}), 10, 0, CapturedState::ended, "late"},
-        {"more than a pipe holds", steps({"bytes:300000"}), 10, 0, CapturedState::ended, std::string(300000, 'x')},
-        {"time limit of zero", steps({"sleep:5000", "out:never"}), 0, -1, CapturedState::killed, ""},
-        {"time limit runs out", steps({"out:started", "sleep:5000", "out:never"}), 1, -1, CapturedState::killed,
+        {"its own exit code", steps({"out:x", "exit:3"}), ample, 3, CapturedState::ended, "x"},
+        {"a crash is negative, not -1", steps({"crash"}), ample, -SIGSEGV, CapturedState::ended, ""},
+        {"no standard input", steps({"echo-stdin", "out:done"}), ample, 0, CapturedState::ended, "done"},
+        {"output written just before the end", steps({"sleep:100", "out:late"}), ample, 0, CapturedState::ended,
+         "late"},
+        {"more than a pipe holds", steps({"bytes:300000"}), ample, 0, CapturedState::ended, std::string(300000, 'x')},
+        {"time limit of zero", steps({"sleep:600000", "out:never"}), 0, -1, CapturedState::killed, ""},
+        {"time limit runs out", steps({"out:started", "sleep:600000", "out:never"}), 1, -1, CapturedState::killed,
          "started"},
-        {"missing program", {"/nonexistent/program"}, 10, -1, CapturedState::not_started, ""},
-        {"no arguments", {}, 10, -1, CapturedState::not_started, ""},
+        {"missing program", {"/nonexistent/program"}, ample, -1, CapturedState::not_started, ""},
+        {"no arguments", {}, ample, -1, CapturedState::not_started, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         std::string output = "before|";
         CapturedState state = CapturedState::ended;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(sdlfe::run_captured(row.args, row.seconds, output, &state), row.result);
         EXPECT_EQ(state, row.state);
         EXPECT_EQ(output, "before|" + row.output);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     }
 }
 
@@ -99,7 +101,7 @@ TEST(CapturedRun, keeps_at_most_16_mib_of_output)
 {
     std::string output;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 30, output), 0);
+    EXPECT_EQ(sdlfe::run_captured(steps({"bytes:17000000"}), 600, output), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fl3: launcher: process: " + script + " printed 16 MiB or more: the rest was not kept\n");
     EXPECT_EQ(output.size(), 16u << 20);
@@ -108,21 +110,26 @@ TEST(CapturedRun, keeps_at_most_16_mib_of_output)
 TEST(CapturedRun, stops_when_the_launcher_closes_only_when_asked)
 {
     sdlfe::set_closing(false);
-    std::thread closer([] {
-        SDL_Delay(150);
+    fl3test::TempDir dir;
+    const std::string started = (dir / "started").string();
+    // The flag is set once the child runs. Without the stop the child would end by itself long
+    // before the time limit, and the run would count as ended.
+    std::thread closer([&] {
+        EXPECT_TRUE(fl3test::wait_until([&] { return std::filesystem::exists(started); }));
         sdlfe::set_closing(true);
     });
     std::string output;
     sdlfe::CapturedState state{};
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(sdlfe::run_captured(steps({"sleep:10000"}), 30, output, &state, sdlfe::StopOnClose::yes), -1);
+    EXPECT_EQ(sdlfe::run_captured(steps({"pid-to:" + started, "sleep:60000", "out:never"}), 600, output, &state,
+                                  sdlfe::StopOnClose::yes),
+              -1);
     EXPECT_EQ(state, sdlfe::CapturedState::killed);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(output, "");
     closer.join();
 
     // A run that is not tied to the launcher's life finishes although the flag is set.
     ASSERT_TRUE(sdlfe::is_closing());
-    EXPECT_EQ(sdlfe::run_captured(steps({"sleep:100", "exit:7"}), 30, output, &state, sdlfe::StopOnClose::no), 7);
+    EXPECT_EQ(sdlfe::run_captured(steps({"sleep:100", "exit:7"}), 120, output, &state, sdlfe::StopOnClose::no), 7);
     EXPECT_EQ(state, sdlfe::CapturedState::ended);
     sdlfe::set_closing(false);
 }
@@ -135,7 +142,7 @@ TEST(CapturedRun, runs_from_many_threads_at_once_keep_their_own_output)
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([t, &outputs, &results] {
             for (int run = 0; run < 4; ++run)
-                results[t] = sdlfe::run_captured(steps({"out:" + std::to_string(t) + ";"}), 10, outputs[t]);
+                results[t] = sdlfe::run_captured(steps({"out:" + std::to_string(t) + ";"}), 120, outputs[t]);
         });
     }
     for (std::thread& thread : threads)
@@ -213,13 +220,24 @@ TEST(ChildProcess, a_child_that_closed_its_input_does_not_end_the_launcher)
     ASSERT_EQ(sigaction(SIGPIPE, nullptr, &action), 0);
     EXPECT_EQ(action.sa_handler, SIG_IGN);
 
-    Started started = start_piped(steps({"close-stdin", "sleep:200", "out:alive"}), "", /*pipe_input=*/true);
+    fl3test::TempDir dir;
+    const std::string written = (dir / "written").string();
+    Started started = start_piped(steps({"close-stdin", "out:closed;", "wait-file:" + written, "out:alive"}), "",
+                                  /*pipe_input=*/true);
     ASSERT_NE(started.process, nullptr) << SDL_GetError();
-    SDL_Delay(100);
+    // The child says when its input is closed; the write comes after that and before it ends.
+    SDL_IOStream* output = SDL_GetProcessOutput(started.process);
+    std::string said;
+    EXPECT_TRUE(fl3test::wait_until([&] {
+        char buffer[64];
+        said.append(buffer, SDL_ReadIO(output, buffer, sizeof buffer));
+        return said == "closed;";
+    })) << said;
     SDL_IOStream* input = SDL_GetProcessInput(started.process);
     ASSERT_NE(input, nullptr);
     const std::string cancel = "cancel\n";
     EXPECT_EQ(SDL_WriteIO(input, cancel.data(), cancel.size()), 0u);
+    fl3test::write_file(written, "");
     EXPECT_EQ(read_all(started.process), "alive");
 }
 
@@ -249,19 +267,12 @@ TEST(DetachedStart, the_program_runs_on_and_nothing_of_it_is_left)
     const std::string pid_file = (dir / "pid").string();
     ASSERT_TRUE(sdlfe::start_detached(script, {"sleep:100", "pid-to:" + pid_file}));
 
-    std::string pid;
-    for (int turn = 0; turn < 250 && pid.empty(); ++turn) {
-        SDL_Delay(20);
-        pid = fl3test::read_file(pid_file);
-    }
-    ASSERT_FALSE(pid.empty()) << "the detached program did not run";
+    ASSERT_TRUE(fl3test::wait_until([&] { return std::filesystem::exists(pid_file); }))
+        << "the detached program did not run";
+    const std::string pid = fl3test::read_file(pid_file);
     // Once it has ended, its exit is collected: no zombie stays behind under the launcher.
-    bool gone = false;
-    for (int turn = 0; turn < 250 && !gone; ++turn) {
-        SDL_Delay(20);
-        gone = !std::filesystem::exists("/proc/" + pid);
-    }
-    EXPECT_TRUE(gone) << "process " << pid << " was left behind";
+    EXPECT_TRUE(fl3test::wait_until([&] { return !std::filesystem::exists("/proc/" + pid); }))
+        << "process " << pid << " was left behind";
 
     EXPECT_FALSE(sdlfe::start_detached("/nonexistent/program", {}));
 }

@@ -24,7 +24,7 @@ struct Update {
     std::vector<std::pair<double, std::string>> seen;
     std::string log;
 
-    Done run(const std::string& script, int seconds = 5, const sdlfe::games::UpdateProgress& progress = {})
+    Done run(const std::string& script, int seconds = 120, const sdlfe::games::UpdateProgress& progress = {})
     {
         game.script(script);
         auto watch = [&](double fraction, const std::string& words) {
@@ -159,12 +159,20 @@ TEST(AskUpdate, hand_off_to_a_helper_waits_while_its_path_exists)
 {
     Update u;
     std::string helper = (u.dir / "helper.lock").string();
-    Done done = u.run("[update]\nspawn-helper " + helper +
-                      " 400 2.1.0\n"
-                      "print {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" +
-                      helper + "\"}\n");
+    // The helper finishes once the launcher is waiting for it.
+    std::string go = (u.dir / "go").string();
+    Done done = u.run("[update]\nspawn-helper " + helper + " " + go +
+                          " 2.1.0\n"
+                          "print {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" +
+                          helper + "\"}\n",
+                      600, [&](double, const std::string& words) {
+                          if (words == "Finishing the update")
+                              fl3test::write_file(go, "");
+                          return true;
+                      });
     EXPECT_TRUE(done.ok) << done.text << "\n" << u.log;
     EXPECT_EQ(u.status_asks(), 1);
+    EXPECT_NE(u.log.find("waiting for " + helper), std::string::npos) << u.log;
 
     Update gone;
     done = gone.run("[update]\nprint {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" +

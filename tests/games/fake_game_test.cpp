@@ -1,15 +1,14 @@
 // The fake game itself: later tests of updates and hand-offs rely on these behaviours.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "games/piped_runner.h"
 #include "games/program_file.h"
 #include "games/status_query.h"
 #include "support/fake_game.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -21,7 +20,7 @@ Strings lines_of(const fl3test::FakeGame& game, const Strings& args)
     Strings lines;
     sdlfe::games::PipedRun run;
     EXPECT_TRUE(sdlfe::games::run_piped(
-        game.path(), args, 10, [&](const std::string& line) { lines.push_back(line); }, [] { return true; }, run));
+        game.path(), args, 120, [&](const std::string& line) { lines.push_back(line); }, [] { return true; }, run));
     return lines;
 }
 
@@ -29,7 +28,7 @@ std::string version_of(const fl3test::FakeGame& game)
 {
     sdlfe::games::StatusAnswer answer;
     std::string reason;
-    EXPECT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 10, &reason)) << reason;
+    EXPECT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 120, &reason)) << reason;
     return answer.version;
 }
 
@@ -52,14 +51,14 @@ TEST(FakeGame, hands_an_update_to_a_helper_that_finishes_later)
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
     const std::string helper = dir.str() + "/helper-running";
+    const std::string go = dir.str() + "/go";
     game.script("[update]\nprint {\"done\":true,\"ok\":true,\"pending\":\"Setup\",\"helper\":\"" + helper +
-                "\"}\nspawn-helper " + helper + " 300 2.2.0\n");
+                "\"}\nspawn-helper " + helper + " " + go + " 2.2.0\n");
     EXPECT_EQ(lines_of(game, {"--update", "--to", "2.2.0"}).size(), 1u);
     EXPECT_TRUE(fs::exists(helper));
     EXPECT_EQ(version_of(game), "1.0.0");
-    for (int i = 0; i < 100 && fs::exists(helper); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(fs::exists(helper));
+    fl3test::write_file(go, "");
+    EXPECT_TRUE(fl3test::wait_until([&] { return !fs::exists(helper); }));
     EXPECT_EQ(version_of(game), "2.2.0");
 }
 
@@ -72,7 +71,7 @@ TEST(FakeGame, keeps_its_files_outside_the_game_folder_when_told)
     game.stamp("0.9");
     sdlfe::games::StatusAnswer answer;
     std::string reason;
-    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 10, &reason)) << reason;
+    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 120, &reason)) << reason;
     EXPECT_EQ(answer.game, "ferro3-jf");
     EXPECT_EQ(answer.version, "0.9");
     EXPECT_EQ(game.runs().size(), 1u);

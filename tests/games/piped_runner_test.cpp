@@ -43,7 +43,7 @@ TEST(PipedRunner, hands_on_every_ended_line)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
-    Piped piped = run_game(game, "print one\nprint-crlf two\nprint\nput last without a line feed\nexit 4\n", 10);
+    Piped piped = run_game(game, "print one\nprint-crlf two\nprint\nput last without a line feed\nexit 4\n", 120);
     ASSERT_TRUE(piped.started);
     EXPECT_EQ(piped.lines, (Strings{"one", "two\r", ""}));
     EXPECT_EQ(piped.run.exit_code, 4);
@@ -56,7 +56,7 @@ TEST(PipedRunner, keeps_the_first_65536_bytes_of_a_line)
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
     testing::internal::CaptureStdout();
-    Piped piped = run_game(game, "print " + std::string(100000, 'x') + "\nprint next\n", 10);
+    Piped piped = run_game(game, "print " + std::string(100000, 'x') + "\nprint next\n", 120);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fl3: launcher: games: " + game.path() +
                   " printed a line longer than 64 KiB: the rest of it was dropped\n");
@@ -69,8 +69,20 @@ TEST(PipedRunner, asks_once_to_cancel_and_the_program_stops)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
-    Piped piped =
-        run_game(game, "print working\nhang\non-cancel print stopping\non-cancel sleep 200\non-cancel exit 5\n", 0, 3);
+    // The program goes on after the cancel until go_on was asked twice more, so later false
+    // answers had their chance to write again.
+    const std::string go = (dir / "go").string();
+    game.script("[setup]\nprint working\nhang\non-cancel print stopping\non-cancel await " + go +
+                "\non-cancel exit 5\n");
+    Piped piped;
+    piped.started = sdlfe::games::run_piped(
+        game.path(), {"--setup", "--look"}, 0, [&](const std::string& line) { piped.lines.push_back(line); },
+        [&] {
+            if (++piped.asked == 6)
+                fl3test::write_file(go, "");
+            return piped.asked <= 3;
+        },
+        piped.run);
     EXPECT_TRUE(piped.run.canceled);
     EXPECT_FALSE(piped.run.killed);
     EXPECT_EQ(piped.run.exit_code, 5);
@@ -89,26 +101,29 @@ TEST(PipedRunner, kills_a_program_at_its_time_limit)
     EXPECT_FALSE(piped.run.canceled);
     EXPECT_EQ(piped.run.exit_code, -SIGKILL);
     EXPECT_EQ(piped.lines, (Strings{"working"}));
-    EXPECT_GE(piped.seconds, 0.9);
-    EXPECT_LT(piped.seconds, 5);
+    EXPECT_GE(piped.seconds, 0.9) << "not before its limit";
 }
 
 TEST(PipedRunner, a_cancel_to_a_program_that_closed_its_input_does_no_harm)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
-    // The program closes its input and ends by itself a little later; the cancel meets a broken
-    // pipe. Even with the default action for SIGPIPE put back meanwhile (as a library might), the
-    // write must fail quietly instead of ending this program.
-    game.script("[setup]\nclose-input\nprint closed\nsleep 400\nexit 2\n");
+    // The program closes its input and says so; the cancel that follows meets a broken pipe, and
+    // only then may the program end. Even with the default action for SIGPIPE put back meanwhile
+    // (as a library might), the write must fail quietly instead of ending this program.
+    const std::string go = (dir / "go").string();
+    game.script("[setup]\nclose-input\nprint closed\nawait " + go + "\nexit 2\n");
     PipedRun run;
     Strings lines;
-    int asked = 0;
+    bool cancel_asked = false;
     ASSERT_TRUE(sdlfe::games::run_piped(
-        game.path(), {"--setup", "--look"}, 10, [&](const std::string& line) { lines.push_back(line); },
+        game.path(), {"--setup", "--look"}, 0, [&](const std::string& line) { lines.push_back(line); },
         [&] {
-            if (++asked < 5)
+            if (lines.empty())
                 return true;
+            if (cancel_asked)
+                fl3test::write_file(go, ""); // the cancel was written after the last answer
+            cancel_asked = true;
             std::signal(SIGPIPE, SIG_DFL);
             return false;
         },

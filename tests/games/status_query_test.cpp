@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "common/closing.h"
@@ -144,21 +143,20 @@ TEST(StatusQuery, stops_a_program_that_does_not_answer_in_time)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "fl3");
-    auto start = std::chrono::steady_clock::now();
-    Asked late = ask(game, "sleep 5000\nprint {\"kit\":1}\n", 1);
+    // The answers would come long after the limits, so a run that was not stopped shows.
+    Asked late = ask(game, "sleep 600000\nprint {\"kit\":1}\n", 1);
     EXPECT_FALSE(late.ok);
     EXPECT_EQ(late.reason, "no answer in 1 s: stopped");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 
-    Asked at_once = ask(game, "sleep 5000\n", 0);
+    Asked at_once = ask(game, "sleep 600000\n", 0);
     EXPECT_EQ(at_once.reason, "no answer in 0 s: stopped");
 
+    // With the closing flag set the program is stopped at once rather than at its limit, which
+    // lies beyond the test's own time limit.
     sdlfe::set_closing(true);
-    start = std::chrono::steady_clock::now();
-    Asked closing = ask(game, "hang\n", 10);
+    Asked closing = ask(game, "hang\n", 3600);
     sdlfe::set_closing(false);
-    EXPECT_EQ(closing.reason, "no answer in 10 s: stopped");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(closing.reason, "no answer in 3600 s: stopped");
 }
 
 TEST(StatusQuery, names_a_program_that_cannot_start)
@@ -181,7 +179,7 @@ TEST(StatusQuery, the_default_fake_game_answers_with_its_stamp)
     game.stamp("3.2.1");
     StatusAnswer answer;
     std::string reason;
-    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 10, &reason)) << reason;
+    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 60, &reason)) << reason;
     EXPECT_EQ(answer.game, "ferro3");
     EXPECT_EQ(answer.version, "3.2.1");
     EXPECT_EQ(answer.files_state, 1);

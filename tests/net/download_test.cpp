@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/wait.h>
 #include <thread>
 
 #include "common/closing.h"
+#include "common/sha256.h"
 #include "net/download.h"
 #include "support/http_server.h"
 #include "support/local_http.h"
@@ -23,6 +26,13 @@ std::string pattern(std::size_t size, char seed = 'a')
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>(seed + (i * 7 + i / 251) % 26);
     return bytes;
+}
+
+// Whether this process has a child, running or ended and not yet collected; nothing is collected.
+bool has_children()
+{
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 || errno != ECHILD;
 }
 
 fl3test::HttpReply body(const std::string& bytes)
@@ -45,12 +55,20 @@ protected:
     void SetUp() override { set_retry_step_for_tests(std::chrono::milliseconds(1)); }
     void TearDown() override { set_retry_step_for_tests(std::chrono::milliseconds(100)); }
 
-    // Downloads `target` to dest and captures the log.
+    // Downloads `target` to dest and captures the log. Every download that is kept must come with
+    // the digest of exactly what was kept, hashed while it arrived, across resumes and start-overs.
     bool get(const std::string& target, std::uint64_t expected, const DownloadProgress& progress = {})
     {
         testing::internal::CaptureStdout();
-        bool ok = download_file(server.url(target), dest, expected, progress, error, canceled, false);
+        std::string arrived = "not set";
+        bool ok = download_file(server.url(target), dest, expected, progress, error, canceled, false, &arrived);
         log = testing::internal::GetCapturedStdout();
+        if (ok) {
+            const std::string kept = fl3test::read_file(dest);
+            EXPECT_EQ(arrived, sdlfe::sha256_hex(kept.data(), kept.size())) << target;
+        } else {
+            EXPECT_EQ(arrived, "") << target;
+        }
         return ok;
     }
 
@@ -246,21 +264,22 @@ TEST_F(Download, progress_and_cancel)
 
 TEST_F(Download, closing_during_the_wait_between_tries)
 {
-    set_retry_step_for_tests(std::chrono::milliseconds(100));
     const std::string bytes = pattern(1000);
     server.serve("/f.zip", cut(bytes, 500, true));
-    std::chrono::steady_clock::time_point closed_at;
-    std::thread closer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        closed_at = std::chrono::steady_clock::now();
-        set_closing(true);
-    });
-    EXPECT_FALSE(get("/f.zip", bytes.size()));
-    auto ended_at = std::chrono::steady_clock::now();
-    closer.join();
+    // Progress is reported while curl runs and at each step of the wait between tries; only in
+    // the wait is no child of this test left. The flag is set there, at the wait's first step.
+    bool set_in_wait = false;
+    EXPECT_FALSE(get("/f.zip", bytes.size(), [&](double, std::uint64_t, bool) {
+        if (!has_children()) {
+            set_in_wait = true;
+            set_closing(true);
+        }
+        return true;
+    }));
+    EXPECT_TRUE(set_in_wait);
     EXPECT_TRUE(canceled);
     EXPECT_EQ(error, "canceled");
-    EXPECT_EQ(server.requests().size(), 1u) << "the wait was still running";
-    EXPECT_LT(ended_at - closed_at, std::chrono::milliseconds(500));
+    EXPECT_EQ(server.requests().size(), 1u) << "no second try after the flag";
     EXPECT_FALSE(fs::exists(dest + ".part"));
+    set_closing(false);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "support/local_http.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 using namespace sdlfe;
 
@@ -42,7 +42,7 @@ TEST_F(Fetch, body_arrives_byte_for_byte_with_the_launcher_headers)
     server.serve_text("/list", body);
     std::string text;
     std::string error = "kept";
-    ASSERT_TRUE(fetch_text(server.url("/list"), 10, TextKind::release_list, text, error, false, NoCache::no)) << error;
+    ASSERT_TRUE(fetch_text(server.url("/list"), 60, TextKind::release_list, text, error, false, NoCache::no)) << error;
     EXPECT_EQ(text, body);
     EXPECT_EQ(error, "kept");
     ASSERT_EQ(server.requests().size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(Fetch, body_arrives_byte_for_byte_with_the_launcher_headers)
     EXPECT_EQ(request.header("cache-control"), "");
 
     server.serve_text("/empty", "");
-    ASSERT_TRUE(fetch_text(server.url("/empty"), 10, TextKind::release_list, text, error, false, NoCache::yes))
+    ASSERT_TRUE(fetch_text(server.url("/empty"), 60, TextKind::release_list, text, error, false, NoCache::yes))
         << error;
     EXPECT_EQ(text, "");
     EXPECT_EQ(server.requests()[1].header("cache-control"), "no-cache");
@@ -79,7 +79,7 @@ TEST_F(Fetch, failures_give_one_clean_reason_and_no_text)
     for (const Row& row : rows) {
         std::string text = "old";
         std::string error;
-        bool ok = fetch_text(row.url, 10, TextKind::release_list, text, error, row.allow_file, NoCache::no);
+        bool ok = fetch_text(row.url, 60, TextKind::release_list, text, error, row.allow_file, NoCache::no);
         EXPECT_EQ(ok, row.error.empty()) << row.label;
         EXPECT_EQ(error, row.error) << row.label;
         EXPECT_EQ(text, ok ? "[]" : "") << row.label;
@@ -100,7 +100,7 @@ TEST_F(Fetch, plain_http_to_the_test_server_only_with_the_switch)
 TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
 {
     fl3test::HttpReply stall;
-    stall.stall_seconds = 30;
+    stall.stall_seconds = 600;
     server.serve("/stall", stall);
     std::string text;
     std::string error;
@@ -111,26 +111,29 @@ TEST_F(Fetch, closing_flag_before_and_during_a_fetch)
     EXPECT_EQ(server.requests().size(), 0u);
     set_closing(false);
 
-    std::thread closer([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The flag is set once the server holds the request; the stall outlasts the time limit, so
+    // only the flag can end the fetch with this reason.
+    std::thread closer([&] {
+        EXPECT_TRUE(fl3test::wait_until([&] { return server.requests().size() == 1; }));
         set_closing(true);
     });
-    auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(fetch_text(server.url("/stall"), 10, TextKind::release_list, text, error, false, NoCache::no));
+    EXPECT_FALSE(fetch_text(server.url("/stall"), 60, TextKind::release_list, text, error, false, NoCache::no));
     closer.join();
     EXPECT_EQ(error, "stopped: the launcher is closing");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
 }
 
 TEST_F(Fetch, a_stalled_server_runs_into_the_time_limit)
 {
     fl3test::HttpReply stall;
-    stall.stall_seconds = 30;
+    stall.stall_seconds = 600;
     server.serve("/stall", stall);
     std::string text;
     std::string error;
     EXPECT_FALSE(fetch_text(server.url("/stall"), 1, TextKind::release_list, text, error, false, NoCache::no));
-    EXPECT_EQ(error.rfind("Operation timed out after ", 0), 0u) << error;
+    // curl's own limit, or the launcher's a few seconds later when a busy machine was slow to
+    // start curl.
+    EXPECT_TRUE(error.starts_with("Operation timed out after ") || error == "the server did not answer in time")
+        << error;
 }
 
 TEST_F(Fetch, arguments_are_noted_and_the_output_file_removed)

@@ -38,7 +38,7 @@ public:
     // The environment of every run; tests add or remove variables.
     std::map<std::string, std::string> env;
 
-    Ran run(const std::vector<std::string>& args, bool terminal = false, int timeout_ms = 30000) const;
+    Ran run(const std::vector<std::string>& args, bool terminal = false, int timeout_ms = 120000) const;
 
 private:
     TempDir dir;

@@ -14,7 +14,7 @@ struct Run {
     std::map<std::string, std::string> env; // the child's whole environment
     std::string working_dir;                // empty: the test's own
     bool terminal = false;                  // standard output and error on one pseudo-terminal; `out` then holds both
-    int timeout_ms = 30000;
+    int timeout_ms = 120000; // only a guard against a hang: a loaded machine may take long
 };
 
 struct Ran {

@@ -372,14 +372,15 @@ void HttpServer::answer(int connection)
         }
     }
     if (reply.cut_at >= 0 && reply.reset) {
-        // A reset drops what the client has not yet read: let the bytes sent arrive first.
-        for (int waited = 0; waited < 200; ++waited) {
+        // A reset throws away what is still queued to send: wait until the client has
+        // acknowledged every byte sent. What it received stays readable for it after the reset.
+        auto acknowledged = [&] {
             int unsent = 0;
-            if (ioctl(connection, SIOCOUTQ, &unsent) != 0 || unsent == 0)
-                break;
+            return ioctl(connection, SIOCOUTQ, &unsent) != 0 || unsent == 0 || stopping.load();
+        };
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!acknowledged() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         linger hard{1, 0}; // closing now sends a reset
         setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         return;

@@ -27,14 +27,16 @@
 //   error TEXT        TEXT and a line feed on standard error
 //   sleep MS          wait, reading standard input (see on-cancel)
 //   hang              wait until killed or cancelled
+//   await PATH        wait as sleep does until PATH exists (at most two minutes): the test's go-ahead
 //   exit CODE         end with that code (the default at the end of a section is 0)
 //   crash             abort (the launcher sees a signal death)
 //   close-input       close standard input
 //   set-version V     remember V as the version
 //   touch PATH        create an empty file;  remove PATH: remove a file
-//   spawn-helper PATH MS V
-//                     create PATH, then leave a detached helper behind that after MS ms sets the
-//                     version to V ("-": unchanged) and removes PATH
+//   spawn-helper PATH WHEN V
+//                     create PATH, then leave a detached helper behind that sets the version to V
+//                     ("-": unchanged) and removes PATH after WHEN: a number of ms, or a path the
+//                     helper waits for until it exists (at most two minutes)
 //   on-cancel ACTION  run ACTION (in the order given) once "cancel" arrives on standard input
 //                     while waiting; a section without on-cancel lines ignores "cancel"
 //
@@ -239,13 +241,22 @@ bool take_input(int timeout_ms)
     return cancel;
 }
 
-void wait_for(long long ms)
+bool exists(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
+
+constexpr long long await_limit_ms = 120000;
+
+// Waits `ms` (for ever when negative), or until `go` exists when it is not empty.
+void wait_for(long long ms, const std::string& go = "")
 {
     long long until = ms < 0 ? -1 : now_ms() + ms;
     for (;;) {
+        if (exists(go))
+            return;
         long long left = until < 0 ? 50 : until - now_ms();
         if (left <= 0)
             return;
+        if (!go.empty() && left > 5)
+            left = 5;
         if (take_input(static_cast<int>(left < 50 ? left : 50)) && !state.on_cancel.empty()) {
             std::vector<Action> cancel = state.on_cancel;
             state.on_cancel.clear();
@@ -266,9 +277,10 @@ void spawn_helper(const std::string& text)
 {
     std::istringstream words(text);
     std::string path;
-    long long ms = 0;
+    std::string when;
     std::string version;
-    words >> path >> ms >> version;
+    words >> path >> when >> version;
+    const bool awaits = !when.empty() && when[0] == '/';
     std::ofstream(path).put('\n');
     pid_t child = fork();
     if (child != 0) {
@@ -284,8 +296,16 @@ void spawn_helper(const std::string& text)
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
-    nanosleep(&pause, nullptr);
+    if (awaits) {
+        for (long long waited = 0; waited < await_limit_ms && !exists(when); waited += 5) {
+            timespec pause{0, 5000000L};
+            nanosleep(&pause, nullptr);
+        }
+    } else {
+        long long ms = std::atoll(when.c_str());
+        timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+        nanosleep(&pause, nullptr);
+    }
     if (version != "-" && !version.empty())
         set_version(version);
     unlink(path.c_str());
@@ -307,6 +327,8 @@ void run_action(const Action& action)
         wait_for(std::atoll(text.c_str()));
     else if (action.verb == "hang")
         wait_for(-1);
+    else if (action.verb == "await")
+        wait_for(await_limit_ms, text);
     else if (action.verb == "exit")
         finish(std::atoi(text.c_str()));
     else if (action.verb == "crash")
