@@ -279,8 +279,8 @@ void Launcher::run_automation()
         }
     }
     // A needs check waits for the releases verdicts of the games it needs.
-    if (needs_state.game >= 0 && !work && screen == screen_main) {
-        const int g = needs_state.game;
+    if (needs_choice.waiting_game >= 0 && !work && screen == screen_main) {
+        const int g = needs_choice.waiting_game;
         bool wait = false;
         for (const std::string& key : upgrades::update::catalog_game(upgrades::update::as_game(g)).needs) {
             upgrades::update::Game needed{};
@@ -292,8 +292,8 @@ void Launcher::run_automation()
                 wait = true;
         }
         if (!wait) {
-            needs_state.game = -1;
-            if (needs_state.ask)
+            needs_choice.waiting_game = -1;
+            if (needs_choice.waiting_flag)
                 check_needs(g, true);
             else
                 install_or_update(g);
@@ -304,14 +304,16 @@ void Launcher::run_automation()
     if (!work && screen == screen_main && family_mode && !picker.wanted && !picker.notice && update_all.mode == 0 &&
         install_queue.empty() && (!unattended_run || set("FL3_LAUNCHER_AUTO_ORIGINAL") || live_check())) {
         for (int i = 0; i < count; ++i) {
-            if (marks.original_tried[i] || program_paths[i].empty() || running[i].process || later_asks[i] ||
+            if (marks.original_tried[i] || game_program(i).empty() || running[i].process || later_asks[i] ||
                 !answered[i] || status[i].files_state != 0 || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
+            files_on_card = true; // the attempt shows on the game's card, not on the work screen
             log_linef("original: %s: its game files are missing: fetched without a press", key_of(i));
             if (get_original(i) && work)
                 break;
             marks.original_unpressed = false;
+            files_on_card = false;
             marks.original_tried[i] = true;
         }
     }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "catalog/catalog_cache.h"
@@ -41,6 +42,7 @@
 #include "net/game_verdict.h"
 #include "net/launcher_verdict.h"
 #include "net/release_notes.h"
+#include "screens/game_card.h"
 #include "screens/notes_layout.h"
 #include "screens/screen_item.h"
 #include "screens/staged_progress.h"
@@ -141,6 +143,7 @@ public:
         bool ticked = false;
         bool running = false; // its game runs, so it cannot be ticked
         std::int32_t state = entry_not_started;
+        std::string why; // shown after "skipped: " or "failed: "
     };
 
     // One queued usage count about the launcher itself.
@@ -376,6 +379,86 @@ public:
     std::string needs_hint();
     std::string own_copy_folder(int game);
     void download_offer_text(std::string& text, int game);
+    GameFilesNeed game_files_need(int game);
+    void expansion_use_line(std::string& text);
+    std::string using_main_game_text();
+    std::vector<UiLine> page_release_notes(int game);
+
+    // The screens' own parts (screens/): which game a screen is about, the builders of each
+    // screen's items, the cards, the page rows, the presses by screen and the model's parts.
+    int screen_about() const; // the game the current screen is about, -1 none
+    int files_screen_game() const;
+    bool game_running(int game) const;
+    int build_main_items();
+    void build_find_items();
+    int build_confirm_items();
+    void build_notes_items();
+    void build_data_items();
+    void build_copies_items();
+    void build_page_items();
+    void log_entries_once(const std::array<GameCard, game_slots>& cards);
+    bool gets_card(const upgrades::update::CatalogGame& entry, int game, const GameCard& card);
+    UiPanel card_panel(const upgrades::update::CatalogGame& entry, const GameCard& card, size_t position);
+    void add_card_items(const GameCard& card, int game, size_t position);
+    void fill_card(GameCard& card, int game);
+    void own_game_card(GameCard& card, int game, const std::string& data_version, const std::string& folder,
+                       bool found);
+    void fl1_card(GameCard& card);
+    void installed_card(GameCard& card, int game);
+    void download_card(GameCard& card, int game);
+    void add_update_ready_line(GameCard& card, int game);
+    void apply_files_need(GameCard& card, int game);
+    int add_confirm_trio(int id, const char* label);
+    void add_page_row(const std::string& title, const std::string& text, const std::string& path);
+    ScreenItem& add_row_button(int id, const char* label, const char* alt_label);
+    std::vector<std::string> game_files_panel(int game);
+    bool can_change_game_files(int game);
+    void add_launcher_copy_row(const std::string& title);
+    void add_linked_copy_row(const std::string& title, const std::string& words);
+    void add_page_tabs();
+    std::string files_hint(int game);
+    bool notes_offer_disc() const;
+    std::string usual_data_folder();
+    void set_status(std::string text, bool good);
+    void go_to(int next_screen);
+    void press_on_page(int id);
+    void press_fixed(int id);
+    void press_back();
+    void press_main_card();
+    void press_expansion_card();
+    void press_fl1_card();
+    void press_install_found_copy();
+    void press_download_where_to();
+    void press_notes_ok();
+    void press_pick_file();
+    void press_update_launcher();
+    void close_update_all();
+    void start_old_copy_removal();
+    void start_launcher_download();
+    void plan_launcher_download(const upgrades::update::Release& release);
+    std::string fit_lines(const std::string& text, int size, int width, int lines, const char* tag) const;
+    // A game operation that a press or a screen calls, by name and with its game or argument, so
+    // a test can stand a recording fake in for it (operation_fake); the answer is the operation's
+    // own, or true for one that answers nothing.
+    template <typename Call> bool operate(const char* operation, int argument, Call&& call)
+    {
+        if (operation_fake)
+            return operation_fake(operation, argument);
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+            call();
+            return true;
+        } else {
+            return call();
+        }
+    }
+    void model_main(UiModel& m);
+    void model_work(UiModel& m);
+    void model_notes(UiModel& m);
+    void model_update(UiModel& m);
+    void model_find(UiModel& m);
+    void model_confirm(UiModel& m);
+    void fit_confirm(UiModel& m);
+    void model_game(UiModel& m);
 
     // ---- Game operations (operations/) ----
 
@@ -429,16 +512,32 @@ public:
     bool releases_asked(int game); // whether the releases check asks the game
     void open_update_screen();
 
-    // Jobs and their results.
+    // Jobs and their results. finish_work hands each kind to its own handling, owned by the
+    // operation that starts that kind of job.
     void finish_work();
+    void finish_served_job(int kind, const own::Result& result); // 1 to 4, and kinds nobody set
+    void finish_data_move(const own::Result& result);            // 5
+    void finish_old_copy_removal(const own::Result& result);     // 6
+    void finish_self_update(const own::Result& result);          // 7
+    void finish_install(const own::Result& result);              // 8
+    void finish_file_check(const own::Result& result);           // 9
+    void finish_uninstall(const own::Result& result);            // 10
+    void finish_kit_job(int kind, const own::Result& result);    // 11, 12
+    void finish_original_files(const own::Result& result);       // 13
+    void run_install_queue();                                    // installs the queued games while no job runs
+    void take_installed_game(const games::Done& done);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
+    StepPlan release_step(int game, const std::string& label);
+    std::vector<StepPlan> needs_plan(int game);
 
     // Game operations started by presses and flows.
     void install_or_update(int game);
     void install_game_now(int game);
     void next_queued_install();
-    void check_needs(int game, bool only_needs);
+    bool check_needs(int game, bool get); // true when it took the press over
+    void ask_where_to(int game);
     bool get_original(int game);
+    void leave_out_original_steps(int game, const std::string& reason); // from the running job meter
     void show_game_files(int game);
     void open_kit_files(int game, bool start_afterwards);
     void find_copies_served(int game);
@@ -446,6 +545,12 @@ public:
     void set_game_files_target();
     void show_found_copy();
     void picked(int purpose, const std::string& path);
+    void pick_game_folder_for(const std::string& path);
+    void check_picked_file(const std::string& path);
+    void link_picked_copy(const std::string& path);
+    void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
+    void use_found_expansion(const std::string& folder, const std::string& line);
+    bool refuse_line_break(const std::string& folder); // true when it refused (status line set)
     void look_at_copy(const std::string& path);
     void kit_look(const std::string& path);
     void add_from_disc(const std::string& path);
@@ -473,6 +578,10 @@ public:
     std::string update_all_entry_text(const UpdateAllEntry& entry);
     void plan_update_all();
     void step_update_all();
+    void end_update_all_entry(bool ok, bool canceled, const std::string& message);
+    bool update_candidate(int game);
+    std::uint64_t update_all_size(const UpdateAllEntry& entry); // the entry's download in bytes
+    void leave_out_update_step(const UpdateAllEntry& entry);
 
     // Started games.
     void watch_started_games();
@@ -482,6 +591,7 @@ public:
 
     std::vector<std::thread> count_threads; // one per usage-count request; joined by the destructor
     PendingCount pending_count;
+    bool self_updating = false; // the running install job asks a linked copy to update itself
     std::vector<CountsNote> count_notes;
     bool press_on_nothing = false; // the current pointer gesture presses nothing on release
     bool items_changed = true;     // the items changed since the last draw
@@ -551,6 +661,7 @@ public:
     bool page_flag = false;
     bool uninstall_confirm = false;
     bool uninstall_linked = false;
+    bool uninstall_with_files = false; // the running uninstall also removes the game-files folder
     bool page_flag2 = false;
     PerGame<games::RemovalPlan> removal_plans;
     std::vector<UiPanel> page_rows;
@@ -614,7 +725,10 @@ public:
     bool event_watch_added = false;
     std::vector<std::string> mouse_script; // FL3_LAUNCHER_MOUSE commands not yet performed
     bool mouse_script_read = false;
-    std::string shot_words; // replaces the page model's words text when not empty (screenshot runs)
+    std::string shot_words;       // replaces the page model's words text when not empty (screenshot runs)
+    std::string whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
+    // For tests only: stands in for every game operation that the screens call (see operate).
+    std::function<bool(const char* operation, int argument)> operation_fake;
     LauncherChoice choice;
     bool quit = false;
     MenuSounds sounds;
