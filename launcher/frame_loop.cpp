@@ -305,7 +305,7 @@ void Launcher::run_automation()
         install_queue.empty() && (!unattended_run || set("FL3_LAUNCHER_AUTO_ORIGINAL") || live_check())) {
         for (int i = 0; i < count; ++i) {
             if (marks.original_tried[i] || program_paths[i].empty() || running[i].process || later_asks[i] ||
-                !answered[i] || status[i].files_state != 0 || !lacks_game_files(i))
+                !answered[i] || status[i].files_state != games::files_missing || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
             log_linef("original: %s: its game files are missing: fetched without a press", key_of(i));

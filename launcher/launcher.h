@@ -130,7 +130,7 @@ public:
         std::string offered;
         bool ticked = false;
         bool running = false; // its game runs, so it cannot be ticked
-        std::int32_t state = entry_not_started;
+        UpdateAllState state = entry_not_started;
     };
 
     // One queued usage count about the launcher itself.

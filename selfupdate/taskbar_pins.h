@@ -1,4 +1,5 @@
-// Taskbar pins that still point at a launcher program that is gone are pointed at this launcher.
+// Taskbar pins, meant to re-point shortcuts whose launcher program is gone at this launcher. Today
+// only the pins folder is found: no pin is read or changed yet (see repoint_taskbar_pins).
 #pragma once
 
 #include <string>
@@ -9,8 +10,9 @@ namespace sdlfe::own {
 // keep no per-user folder of pinned shortcuts.
 std::string taskbar_pins_folder();
 
-// Re-points the pins of `folder` whose launcher program is gone at `program`; answers how many
-// were changed. An empty folder or one that is not a folder does nothing.
+// Meant to re-point the pins of `folder` whose launcher program is gone at `program` and answer how
+// many were changed. Today it reads no pin and always answers 0: the ".desktop" shortcuts are not
+// looked at yet, so a pin to a removed launcher stays as it is.
 int repoint_taskbar_pins(const std::string& folder, const std::string& program);
 
 } // namespace sdlfe::own
