@@ -1,10 +1,10 @@
 // Times writing the SHA-256 file list of an unpacked release folder (qxkit::write_manifest)
-// against `find … -type f | xargs openssl dgst -sha256` over the same folder in the same run, and
-// prints the times and the ratio. The folder is a release zip (about 500 MiB in 5,000 files unless
-// told otherwise) unpacked into a scratch folder and read once, so both hash from the page cache;
-// each contender runs several rounds, interleaved, and its best round counts.
+// against `find … -type f | xargs openssl dgst -sha256` and `find … | xargs -P8 sha256sum` over the
+// same folder in the same run, and prints ours/theirs for wall and CPU time. The folder is a
+// release zip (about 500 MiB in 5,000 files unless told otherwise) unpacked into a scratch folder
+// and read once, so all hash from the page cache; the contenders alternate round by round.
 //
-// Usage: bench_file_list [size in MiB, default 500] [files, default 5000] [rounds, default 3]
+// Usage: bench_file_list [size in MiB, default 500] [files, default 5000] [rounds, default 5]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,8 +16,10 @@
 
 int main(int argc, char** argv)
 {
-    const bench::Sizes sizes = bench::sizes_from(argc, argv);
-    if (!bench::have_tool("openssl", "openssl"))
+    bench::Sizes sizes = bench::sizes_from(argc, argv);
+    if (argc <= 3)
+        sizes.rounds = 5;
+    if (!bench::have_tool("openssl", "openssl") || !bench::have_tool("sha256sum", "coreutils"))
         return 1;
     bench::ScratchFolder scratch;
     if (scratch.path().empty())
@@ -49,6 +51,11 @@ int main(int argc, char** argv)
              const std::string command = "find " + quoted + " -type f -print0 | xargs -0 openssl dgst -sha256";
              return std::system((command + " >/dev/null").c_str()) == 0;
          }},
+        {"find | xargs -P8 sha256sum",
+         [&] {
+             const std::string command = "find " + quoted + " -type f -print0 | xargs -0 -P8 sha256sum";
+             return std::system((command + " >/dev/null").c_str()) == 0;
+         }},
     };
     auto before = [&] {
         std::error_code ec;
@@ -56,7 +63,8 @@ int main(int argc, char** argv)
     };
     if (!bench::race(contenders, sizes.rounds, before))
         return 1;
-    std::printf("best: write_manifest %.3f s, openssl %.3f s\n", contenders[0].best, contenders[1].best);
-    std::printf("ratio write_manifest / openssl: %.3f (target at most 1.0)\n", contenders[0].best / contenders[1].best);
+    std::printf("file list of %d MiB in %d files, %d rounds\n", sizes.megabytes, sizes.files, sizes.rounds);
+    bench::print_ratio(contenders[0], contenders[1], 0.5);
+    bench::print_ratio(contenders[0], contenders[2], 1.0);
     return 0;
 }

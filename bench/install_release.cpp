@@ -4,9 +4,10 @@
 // release fetched, checked and unpacked by hand in the same run: `curl -o`, `openssl dgst -sha256`
 // and `bsdtar -xf`. The release (about 1 GiB unless told otherwise, the game's program and data
 // files under one wrapper folder) is made in a scratch folder and served by the test suite's
-// folder server; rounds alternate and each side's best time counts.
+// folder server (a child process, so its CPU time counts for neither side); rounds alternate, and
+// ours/theirs is printed for wall and CPU time.
 //
-// Usage: bench_install_release [size in MiB, default 1024] [files, default 2000] [rounds, default 2]
+// Usage: bench_install_release [size in MiB, default 1024] [files, default 2000] [rounds, default 5]
 #include <archive.h>
 #include <archive_entry.h>
 #include <sodium.h>
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
 {
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 1024;
     const int files = argc > 2 ? std::atoi(argv[2]) : 2000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 2;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
     if (megabytes <= 0 || files <= 0 || rounds <= 0 || sodium_init() < 0) {
         std::fprintf(stderr, "usage: %s [size in MiB] [files] [rounds]\n", argv[0]);
         return 2;
@@ -143,10 +144,7 @@ int main(int argc, char** argv)
         return 1;
     clear();
     const double mib = static_cast<double>(size) / 1048576.0;
-    std::printf("install of a %.0f MiB release, best of %d rounds\n", mib, rounds);
-    std::printf("  install_release                      %7.3f s\n", contenders[0].best);
-    std::printf("  curl -o + openssl dgst + bsdtar -xf  %7.3f s\n", contenders[1].best);
-    std::printf("  ratio (ours / pipeline)              %7.3f (target at most 1.25)\n",
-                contenders[0].best / contenders[1].best);
+    std::printf("install of a %.0f MiB release in %d files, %d rounds\n", mib, files, rounds);
+    bench::print_ratio(contenders[0], contenders[1], 0.9, 1.0);
     return 0;
 }

@@ -6,20 +6,18 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace bench {
+#include "bench/race.h"
 
-using Clock = std::chrono::steady_clock;
+namespace bench {
 
 // A folder of its own under the temporary folder, removed with everything in it at the end.
 class ScratchFolder {
@@ -113,32 +111,6 @@ inline bool make_release_zip(const std::string& path, int megabytes, int files)
     ok = archive_write_close(out) == ARCHIVE_OK && ok;
     archive_write_free(out);
     return ok;
-}
-
-// Seconds that `work` took; the best of `rounds` runs, each prepared by `before` (not timed).
-struct Contender {
-    std::string name;
-    std::function<bool()> run;
-    double best = 1e30;
-};
-
-inline bool race(std::vector<Contender>& contenders, int rounds, const std::function<void()>& before)
-{
-    for (int round = 0; round < rounds; ++round) {
-        for (Contender& contender : contenders) {
-            before();
-            Clock::time_point start = Clock::now();
-            if (!contender.run()) {
-                std::fprintf(stderr, "%s failed\n", contender.name.c_str());
-                return false;
-            }
-            double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            if (seconds < contender.best)
-                contender.best = seconds;
-            std::printf("  round %d  %-28s %8.3f s\n", round + 1, contender.name.c_str(), seconds);
-        }
-    }
-    return true;
 }
 
 inline std::string quoted(const std::string& text)

@@ -52,13 +52,23 @@ void store_be64(std::uint8_t* p, std::uint64_t value)
     }
 }
 
-// One buffer for a whole file, reused for every read: large files are hashed in pieces
-// of this size, and whole blocks go from it to the compression function without a copy.
+// Files are read in pieces of this size, and whole blocks go from the buffer to the compression
+// function without a copy.
 constexpr std::size_t file_piece = 1 << 20;
 
 struct AlignedFree {
     void operator()(void* p) const { std::free(p); }
 };
+
+// One read buffer per thread, kept for the thread's life. A buffer of this size allocated per file
+// goes back to the system when freed, and every file then faults all of its pages in again: on a
+// folder of small files that cost several times the hashing itself.
+std::uint8_t* piece_buffer()
+{
+    thread_local std::unique_ptr<std::uint8_t, AlignedFree> buffer(
+        static_cast<std::uint8_t*>(std::aligned_alloc(32, file_piece)));
+    return buffer.get();
+}
 
 } // namespace
 
@@ -94,6 +104,27 @@ void Sha256::feed(const void* data, std::size_t size)
     }
 }
 
+bool Sha256::feed_file(qxkit::FileReader& file, std::uint64_t most, std::uint64_t& fed, std::string& error)
+{
+    fed = 0;
+    std::uint8_t* buffer = piece_buffer();
+    if (buffer == nullptr) {
+        error = "out of memory";
+        return false;
+    }
+    while (fed < most) {
+        std::size_t got = 0;
+        const std::uint64_t left = most - fed;
+        if (!file.read(buffer, left < file_piece ? static_cast<std::size_t>(left) : file_piece, got, error))
+            return false;
+        if (got == 0)
+            break;
+        feed(buffer, got);
+        fed += got;
+    }
+    return true;
+}
+
 std::string Sha256::hex_digest()
 {
     std::uint8_t tail[128] = {};
@@ -124,18 +155,10 @@ std::string sha256_file(const std::string& path, Sha256Engine engine)
     std::string error;
     if (!file.open(path, error))
         return {};
-    std::unique_ptr<std::uint8_t, AlignedFree> buffer(static_cast<std::uint8_t*>(std::aligned_alloc(32, file_piece)));
-    if (!buffer)
-        return {};
     Sha256 state(engine);
-    for (;;) {
-        std::size_t got = 0;
-        if (!file.read(buffer.get(), file_piece, got, error))
-            return {};
-        if (got == 0)
-            break;
-        state.feed(buffer.get(), got);
-    }
+    std::uint64_t fed = 0;
+    if (!state.feed_file(file, UINT64_MAX, fed, error))
+        return {};
     return state.hex_digest();
 }
 

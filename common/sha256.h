@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace qxkit {
+class FileReader;
+}
+
 namespace sdlfe {
 
 // Which compression code a digest runs. The program always uses `fastest`: the processor's SHA
@@ -25,6 +29,10 @@ struct Sha256 {
     void feed(const void* data, std::size_t size);
     // Runs one 64-byte block through the compression function into `h`.
     void compress(const std::uint8_t* one_block);
+    // Feeds the file from where its reader stands, through this thread's read buffer, until the
+    // file's end or until `most` bytes went in; `fed` says how many did. False with the system's
+    // text when a read failed (what was fed before stays fed).
+    [[nodiscard]] bool feed_file(qxkit::FileReader& file, std::uint64_t most, std::uint64_t& fed, std::string& error);
     // Pads what is pending and answers the digest as text. The state is used up afterwards.
     std::string hex_digest();
 

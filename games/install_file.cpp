@@ -105,7 +105,8 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     auto on_unpack = [&](double fraction, const std::string& text) {
         return progress ? progress(0.1 + 0.8 * fraction, text) : true;
     };
-    if (!unpack_zip(zip, staging, on_unpack, reason))
+    qxkit::KnownDigests unpacked;
+    if (!unpack_zip(zip, staging, on_unpack, reason, &unpacked))
         return fail(reason);
 
     std::vector<upgrades::update::Game> found;
@@ -135,7 +136,7 @@ Done install_file(const std::string& games_folder, const FolderOfGame& folder_of
     std::string version = program_version_stamp(program);
     if (version.empty())
         version = "unknown";
-    write_file_list(staging);
+    write_file_list(staging, &unpacked);
 
     InstallRecord record{game_key(game), version, name_of_zip, sha256, "file"};
     fs::path record_file = staging / qxkit::install_record_file;

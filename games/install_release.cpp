@@ -41,15 +41,16 @@ void clear_staging(const fs::path& staging)
     (void)clear_marked_folder(staging, qxkit::staging_marker_file, ignored);
 }
 
-// Unpacks the downloaded zip into an emptied staging folder. The zip is gone afterwards either
-// way; the staging folder is cleared again when the unpacking fails.
-bool unpack_release(const std::string& zip, const fs::path& staging, std::string& reason)
+// Unpacks the downloaded zip into an emptied staging folder, taking the files' digests for the
+// file list as they are written. The zip is gone afterwards either way; the staging folder is
+// cleared again when the unpacking fails.
+bool unpack_release(const std::string& zip, const fs::path& staging, qxkit::KnownDigests& unpacked, std::string& reason)
 {
     auto drop_zip = on_exit([&] { remove_quietly(zip); });
     if (!clear_marked_folder(staging, qxkit::staging_marker_file, reason))
         return false;
     auto drop_staging = on_exit([&] { clear_staging(staging); });
-    if (!unpack_zip(zip, staging, {}, reason))
+    if (!unpack_zip(zip, staging, {}, reason, &unpacked))
         return false;
     drop_staging.dismiss();
     return true;
@@ -129,7 +130,8 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
     fs::path target = own_folder ? base : base / game_key(game);
     if (progress)
         (void)progress(0.85, "Installing " + name + " " + version);
-    if (!unpack_release(zip, staging, reason))
+    qxkit::KnownDigests unpacked;
+    if (!unpack_release(zip, staging, unpacked, reason))
         return failed(done, reason);
     auto drop_staging = on_exit([&] { clear_staging(staging); });
 
@@ -139,7 +141,7 @@ Done install_release(const std::string& folder, upgrades::update::Game game, con
         return done;
     }
     settle_portable_note(program, target);
-    write_file_list(staging);
+    write_file_list(staging, &unpacked);
 
     InstallRecord record{game_key(game), release.tag, asset->name, fetched.sha256, "github"};
     fs::path record_file = staging / qxkit::install_record_file;

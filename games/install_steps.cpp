@@ -38,12 +38,12 @@ void settle_portable_note(const std::string& program, const fs::path& target)
     }
 }
 
-void write_file_list(const fs::path& staging)
+void write_file_list(const fs::path& staging, const qxkit::KnownDigests* unpacked)
 {
     if (!nothing_at(staging / qxkit::file_list_file))
         return;
     std::string error;
-    if (!qxkit::write_manifest(text_of(staging), {{qxkit::staging_marker_file, ""}}, {}, &error, nullptr))
+    if (!qxkit::write_manifest(text_of(staging), {{qxkit::staging_marker_file, ""}}, {}, &error, nullptr, unpacked))
         log_linef("games: no file list written: %s", error.c_str());
 }
 

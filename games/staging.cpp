@@ -1,12 +1,14 @@
 #include "games/staging.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "common/ascii.h"
 #include "common/utf8.h"
 #include "games/swap_names.h"
 #include "kit/archive_reader.h"
+#include "kit/digests_aside.h"
 #include "kit/record_names.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
@@ -15,7 +17,11 @@ namespace sdlfe::games {
 
 namespace {
 
-constexpr std::size_t buffer_size = 1048576;
+// Entries are written in pieces of at most this size. Here, writes of a megabyte into the page
+// cache were at times several times slower than the same bytes written 64 KiB at a time (large
+// writes get large page-cache pieces, which need contiguous memory), and made the unpack's time
+// swing from run to run.
+constexpr std::size_t write_piece = 65536;
 
 bool ends_in_zip(const std::string& zip, std::string& name)
 {
@@ -79,9 +85,17 @@ bool find_wrapper(const std::string& zip, Wrapper& wrapper, std::string& error)
     return true;
 }
 
-// Writes one entry's data to its file. A failed write or close names the entry and the cause.
+// Whether something, or something that cannot be looked at, is at the path already.
+bool taken(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Writes one entry's data to its file straight from the reader's memory, feeding each piece to
+// `digest` when it is given. A failed write or close names the entry and the cause.
 bool unpack_file(qxkit::ArchiveReader& reader, const qxkit::ArchiveReader::Entry& entry,
-                 const std::filesystem::path& target, std::vector<char>& buffer, std::string& error)
+                 const std::filesystem::path& target, qxkit::DigestsAside* digest, std::string& error)
 {
     std::string ignored;
     (void)qxkit::fileops::create_folder(target.parent_path().string(), ignored);
@@ -94,11 +108,17 @@ bool unpack_file(qxkit::ArchiveReader& reader, const qxkit::ArchiveReader::Entry
         return false;
     }
     std::int64_t got = 0;
-    while ((got = reader.read(buffer.data(), buffer.size())) > 0) {
-        if (!file.write(buffer.data(), static_cast<std::size_t>(got), cause))
-            break;
+    const void* block = nullptr;
+    bool written = true;
+    while (written && (got = reader.read_block(&block)) > 0) {
+        const char* bytes = static_cast<const char*>(block);
+        const std::size_t size = static_cast<std::size_t>(got);
+        for (std::size_t at = 0; at < size && written; at += write_piece)
+            written = file.write(bytes + at, std::min(write_piece, size - at), cause);
+        if (written && digest != nullptr)
+            digest->add(bytes, size);
     }
-    if (got == 0 && cause.empty() && file.close(cause))
+    if (got == 0 && written && file.close(cause))
         return true;
     error = "could not unpack " + entry.path;
     if (!reader.error.empty())
@@ -143,8 +163,10 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
 }
 
 bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, const UnpackProgress& progress,
-                std::string& error)
+                std::string& error, qxkit::KnownDigests* digests)
 {
+    if (digests != nullptr)
+        digests->clear();
     std::string ignored;
     (void)qxkit::fileops::create_folder(folder.string(), ignored);
     if (!write_text_file(folder / qxkit::staging_marker_file, staging_marker_text)) {
@@ -169,7 +191,10 @@ bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, con
         error = "the zip could not be opened (" + reader.error + ")";
         return false;
     }
-    std::vector<char> buffer(buffer_size);
+    // The files' digests are taken beside the unpacking, from the bytes as they are written.
+    std::optional<qxkit::DigestsAside> aside;
+    if (digests != nullptr)
+        aside.emplace();
     qxkit::ArchiveReader::Entry entry;
     while (reader.next(&entry)) {
         if (entry.special)
@@ -198,8 +223,16 @@ bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, con
             (void)qxkit::fileops::create_folder(target.string(), ignored);
             continue;
         }
-        if (!unpack_file(reader, entry, target, buffer, error))
+        // A second entry for a file written already (the same name, or one the file system takes for
+        // it) would leave a digest of replaced bytes behind: the list then reads every file itself.
+        if (aside && taken(target))
+            aside.reset();
+        if (aside)
+            aside->begin(std::filesystem::path(name).lexically_normal().generic_string());
+        if (!unpack_file(reader, entry, target, aside ? &*aside : nullptr, error))
             return false;
+        if (aside)
+            aside->end();
         if (progress && !progress(static_cast<double>(reader.bytes_read()) / denominator, "Unpacking")) {
             error = "canceled";
             return false;
@@ -209,6 +242,8 @@ bool unpack_zip(const std::string& zip, const std::filesystem::path& folder, con
         error = "the zip could not be read (" + reader.error + ")";
         return false;
     }
+    if (aside)
+        *digests = aside->finish();
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "kit/file_list.h"
+
 namespace sdlfe::games {
 
 // What the unpacking writes into its mark (qxkit::staging_marker_file).
@@ -27,8 +29,12 @@ using UnpackProgress = std::function<bool(double fraction, const std::string& st
 // top-level folder that wraps the whole zip. Names that would leave the folder, and names that
 // cannot be read, end the unpacking; links and devices are skipped. Files keep their entries'
 // execute bits. On failure the folder stays, with what was written, for the caller to clear.
+// When `digests` is given, it receives each written file's SHA-256, taken from the bytes as they
+// were written, for the folder's file list; it is left empty when an entry replaced a file written
+// before it, so that no digest can be stale.
 [[nodiscard]] bool unpack_zip(const std::string& zip, const std::filesystem::path& folder,
-                              const UnpackProgress& progress, std::string& error);
+                              const UnpackProgress& progress, std::string& error,
+                              qxkit::KnownDigests* digests = nullptr);
 
 // Clears a leftover folder marked ".rebuild-staging", then unpacks without progress.
 [[nodiscard]] bool unpack_zip_into(const std::string& zip, const std::string& folder, std::string& error);

@@ -76,6 +76,10 @@ bool ArchiveReader::next(Entry* entry)
                      archive_entry_symlink(header) != nullptr;
     entry->mode = static_cast<unsigned>(archive_entry_perm(header)) & 07777;
     has_entry = true;
+    block = nullptr;
+    block_left = 0;
+    block_offset = 0;
+    handed_out = 0;
     return true;
 }
 
@@ -88,6 +92,48 @@ std::int64_t ArchiveReader::read(void* buffer, std::uint64_t size)
         return got;
     error = text_or(handle, "damaged entry");
     return -1;
+}
+
+std::int64_t ArchiveReader::read_block(const void** data)
+{
+    static const char zeros[65536] = {};
+    if (handle == nullptr || !has_entry)
+        return -1;
+    for (;;) {
+        if (handed_out < block_offset) {
+            const std::int64_t gap = block_offset - handed_out;
+            const std::int64_t size = gap < static_cast<std::int64_t>(sizeof zeros) ? gap : sizeof zeros;
+            *data = zeros;
+            handed_out += size;
+            return size;
+        }
+        if (block_left > 0) {
+            *data = block;
+            const std::size_t size = block_left;
+            block_left = 0;
+            handed_out += static_cast<std::int64_t>(size);
+            return static_cast<std::int64_t>(size);
+        }
+        const void* next_block = nullptr;
+        std::size_t size = 0;
+        la_int64_t offset = 0;
+        const int result = archive_read_data_block(handle, &next_block, &size, &offset);
+        // The end can still lie past the last piece: a sparse entry's final gap comes as zeros.
+        if (result == ARCHIVE_EOF && offset <= handed_out)
+            return 0;
+        // As in `read`: a warning ends the data as well.
+        if (result != ARCHIVE_OK && result != ARCHIVE_EOF) {
+            error = text_or(handle, "damaged entry");
+            return -1;
+        }
+        if (offset < handed_out) {
+            error = "damaged entry (its pieces are out of order)";
+            return -1;
+        }
+        block = next_block;
+        block_left = size;
+        block_offset = offset;
+    }
 }
 
 std::int64_t ArchiveReader::bytes_read() const { return handle != nullptr ? archive_filter_bytes(handle, -1) : 0; }

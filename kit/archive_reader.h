@@ -36,6 +36,11 @@ public:
     // Reads the current entry's data: the bytes placed in the buffer, 0 at the end of the entry,
     // -1 on failure.
     [[nodiscard]] std::int64_t read(void* buffer, std::uint64_t size);
+    // Reads the current entry's next piece of data without copying it: `data` points into the
+    // reader's own memory and stays valid until the next call. The same bytes as `read` gives,
+    // gaps of a sparse entry included (as zeros). The piece's size, 0 at the end of the entry, -1
+    // on failure. Calls of `read` and `read_block` are not mixed within one entry.
+    [[nodiscard]] std::int64_t read_block(const void** data);
     // Bytes consumed from the archive file so far (before decompression); 0 without an archive.
     std::int64_t bytes_read() const;
 
@@ -47,6 +52,12 @@ private:
 
     struct archive* handle = nullptr;
     bool has_entry = false;
+    // read_block's place in the current entry: the block the archive gave last, where it starts
+    // and how much of it is still to be handed out, and how far the entry has been handed out.
+    const void* block = nullptr;
+    std::size_t block_left = 0;
+    std::int64_t block_offset = 0;
+    std::int64_t handed_out = 0;
 };
 
 } // namespace qxkit

@@ -25,24 +25,24 @@ bool is_hex(char byte)
     return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
 }
 
-// The relative paths of the regular files below the folder, links not followed.
+// The relative paths of the regular files below the folder, links not followed. The walk never
+// enters a linked folder, so a file's path below `folder` is already its real place there: each
+// path is cut from the walk's own text and nothing is resolved per file.
 bool collect(const std::string& folder, std::vector<std::string>& paths, std::string& error)
 {
+    // The walk names a file as `folder / relative`, so that text before "x" is every path's start.
+    fs::path::string_type prefix = (fs::path(folder) / "x").native();
+    prefix.pop_back();
     std::error_code ec;
-    const fs::path base = fs::weakly_canonical(folder, ec);
-    if (ec) {
-        error = "Could not list " + folder + ": " + ec.message();
-        return false;
-    }
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code entry_ec;
         if (it->is_symlink(entry_ec) || !it->is_regular_file(entry_ec) || entry_ec)
             continue;
-        fs::path real = fs::weakly_canonical(it->path(), entry_ec);
-        if (entry_ec)
-            continue;
-        std::string relative = path_text_or(real.lexically_relative(base).generic_string(), "");
+        const fs::path::string_type& full = it->path().native();
+        fs::path relative_path = full.compare(0, prefix.size(), prefix) == 0 ? fs::path(full.substr(prefix.size()))
+                                                                             : it->path().lexically_relative(folder);
+        std::string relative = path_text_or(relative_path.generic_string(), "");
         if (relative.empty() || relative == file_list_file || relative == file_list_part_file)
             continue;
         paths.push_back(relative);
@@ -54,16 +54,26 @@ bool collect(const std::string& folder, std::vector<std::string>& paths, std::st
     return true;
 }
 
-// Hashes the listed files ahead of the ordered pass on a few threads. The list is a second read of
-// a whole game right after unpacking, and hashing is what it costs; the ordered pass still sees
-// each file's digest in turn, so progress and cancelling work file by file as before.
+// Hashes the listed files ahead of the ordered pass on a few threads; files whose digest is known
+// already are not read. The ordered pass still sees each file's digest in turn, so progress and
+// cancelling work file by file.
 class DigestsAhead {
 public:
-    DigestsAhead(const std::string& folder, const std::vector<std::string>& paths)
+    DigestsAhead(const std::string& folder, const std::vector<std::string>& paths, const KnownDigests* known)
         : folder(folder), paths(paths), digests(paths.size()), ready(paths.size(), 0)
     {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (known != nullptr) {
+                if (auto found = known->find(paths[i]); found != known->end()) {
+                    digests[i] = found->second;
+                    ready[i] = 1;
+                    continue;
+                }
+            }
+            unread.push_back(i);
+        }
         unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        count = std::min<unsigned>(count, static_cast<unsigned>(std::max<std::size_t>(paths.size(), 1)));
+        count = std::min<unsigned>(count, static_cast<unsigned>(unread.size()));
         for (unsigned i = 0; i < count; ++i)
             workers.emplace_back([this] { work(); });
     }
@@ -90,9 +100,10 @@ private:
     void work()
     {
         for (;;) {
-            std::size_t i = next++;
-            if (i >= paths.size() || stop)
+            std::size_t next_unread = next++;
+            if (next_unread >= unread.size() || stop)
                 return;
+            const std::size_t i = unread[next_unread];
             std::string digest = sdlfe::sha256_file((fs::path(folder) / paths[i]).string());
             {
                 std::lock_guard lock(mutex);
@@ -107,6 +118,7 @@ private:
     const std::vector<std::string>& paths;
     std::vector<std::string> digests;
     std::vector<char> ready;
+    std::vector<std::size_t> unread; // indices of the paths to read, in order
     std::mutex mutex;
     std::condition_variable done;
     std::atomic<std::size_t> next{0};
@@ -117,7 +129,7 @@ private:
 } // namespace
 
 bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rules, const ListProgress& progress,
-                    std::string* error, bool* canceled)
+                    std::string* error, bool* canceled, const KnownDigests* known)
 {
     error->clear();
     if (canceled != nullptr)
@@ -130,7 +142,7 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rule
     std::string text;
     int hashed = 0;
     const int total = static_cast<int>(paths.size());
-    DigestsAhead ahead(folder, paths);
+    DigestsAhead ahead(folder, paths, known);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& relative = paths[i];
         std::string digest;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/relative_path.h"
@@ -21,11 +22,17 @@ struct SumLine {
 // false cancels.
 using ListProgress = std::function<bool(int index, int total, const std::string& path)>;
 
+// Digests of some of a folder's files taken while they were written, by the path the list gives
+// them (relative, '/' between parts), so the list need not read those files again.
+using KnownDigests = std::unordered_map<std::string, std::string>;
+
 // Writes the folder's file list through "rebuild-files.sha256.part" and one rename, so the list on
 // disk is the earlier one or the complete new one. Links, files reached through links and files
-// matching `rules` are not listed. `canceled` may be null.
+// matching `rules` are not listed. Which files are listed never depends on `known` (may be null):
+// a listed file found there takes that digest, every other one is read. `canceled` may be null.
 [[nodiscard]] bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rules,
-                                  const ListProgress& progress, std::string* error, bool* canceled);
+                                  const ListProgress& progress, std::string* error, bool* canceled,
+                                  const KnownDigests* known = nullptr);
 
 // Reads the text of a file list; false (with an empty list) at the first line that is not well
 // formed. Accepts '*' before a path and CR LF line ends. An empty text is an empty list.

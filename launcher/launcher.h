@@ -27,6 +27,7 @@
 #include "games/done.h"
 #include "games/install_file.h"
 #include "games/install_record.h"
+#include "games/retire.h"
 #include "games/setup_task.h"
 #include "games/status_query.h"
 #include "installed/removal_plan.h"
@@ -43,6 +44,7 @@
 #include "screens/notes_layout.h"
 #include "screens/screen_item.h"
 #include "screens/staged_progress.h"
+#include "selfupdate/counts.h"
 
 namespace sdlfe {
 
@@ -50,6 +52,14 @@ namespace sdlfe {
 inline constexpr int game_slots = upgrades::update::max_run_games;
 
 template <typename T> using PerGame = std::array<T, game_slots>;
+
+// Which copy of a game is in use.
+enum CopyKind : std::int32_t {
+    copy_none = 0,      // no copy: the game is not installed
+    copy_given = 1,     // the program given at start ("beside this program")
+    copy_installed = 2, // the copy the launcher installed
+    copy_linked = 3,    // a copy installed another way, linked
+};
 
 // The question the confirm screen asks.
 enum ConfirmKind : std::int32_t {
@@ -235,12 +245,11 @@ public:
         bool flag = false;
     };
 
-    // What the launcher knows of a game's copies. kind: 0 none, 1 part of this package, 2 installed
-    // by the launcher, 3 linked.
+    // What the launcher knows of a game's copies; kind is a CopyKind.
     struct GameCopy {
         games::InstallRecord record;
         int kind = 0;
-        std::string linked_folder;
+        std::string linked_program; // the linked copy's program; empty when none
         std::string linked_version;
     };
 
@@ -371,10 +380,12 @@ public:
     // ---- Game operations (operations/) ----
 
     // Status of the games.
-    void locate_game(int game, int flags);
+    void locate_game(int game, bool relocate);
     void ask_status(int game);
+    void ask_status_if_idle(int game); // unless its result was taken, a later ask is held or a reason stands
     void log_status(int game);
-    bool ask_later(int game, int press = 0);
+    // checking: the status line says "Checking " and the game's name until the answer is in.
+    bool ask_later(int game, int press = 0, bool checking = false);
     void collect_later_asks(bool act);
     bool later_asks_pending() const;
     void locate_main_game();
@@ -391,6 +402,17 @@ public:
     std::string expansion_write_dir();
     std::string data_folder();
     std::string whats_new_folder();
+    std::string& game_program(int game);               // the program that every run of the game uses
+    bool carries_our_stamp(int game);                  // whether that program may be run at all
+    std::vector<std::string> game_arguments(int game); // what follows "--status" and the other modes
+    std::vector<std::string> with_arguments(int game); // "--with" and each needed game's folder
+    std::string display_name(int game);
+    void take_fl1_folder();                   // game 2's original files, from its answer
+    std::string target_game_folder(int game); // where a new copy of the game goes
+    std::string write_folder(int game);       // where the game's own Setup records its copy
+    games::RepointFolder repoint(int game);   // re-points paths in its configuration files
+    void retire_older_launcher_copy(int game);
+    void link_copy(int game);
 
     // Checks, catalog and usage counts.
     void start_releases_check();
@@ -403,6 +425,9 @@ public:
     void check_for_updates();
     void refetch_catalog(const std::string& reason);
     void send_pending_counts(bool force);
+    void send_counts(const own::CountsReport& report);
+    bool releases_asked(int game); // whether the releases check asks the game
+    void open_update_screen();
 
     // Jobs and their results.
     void finish_work();
@@ -481,6 +506,7 @@ public:
     std::uint8_t files_game = 0; // the GAME FILES, notes and data screens: 0 main game, 1 expansion
     ExpansionLacks expansion_lacks;
     std::shared_ptr<upgrades::update::Verdict> update_offer;
+    std::shared_ptr<upgrades::update::Verdict> update_screen_verdict; // whose notes the update screen shows
     std::vector<std::string> update_notes;
     std::shared_ptr<std::string> update_text; // written by the launcher's own update job
     std::shared_ptr<bool> update_from_mirror; // the update came from the second release home
@@ -509,6 +535,7 @@ public:
     PerGame<std::shared_ptr<LaterAsk>> later_asks;
     PerGame<std::string> status_text;              // why a game has no status
     PerGame<int> later_press{};                    // the press to run when the asked-again answer comes
+    PerGame<bool> later_checking{};                // the status line says the game is being checked
     std::shared_ptr<qxkit::SetupMessage> kit_task; // the running served kit task's message
     bool ask_after_job = false;                    // ask a game's status again when the job ends
     int ask_after_game = -1;
@@ -530,6 +557,7 @@ public:
     bool page_tab = false; // the page shows WHAT'S NEW (else SETTINGS)
     bool seen_loaded = false;
     PerGame<std::vector<upgrades::update::ReleaseNote>> release_notes;
+    bool notes_loaded = false;               // the release-notes caches were read (once per launcher)
     std::map<std::string, std::string> seen; // "seen.txt": game key to the version last seen
     int files_return_page = -1;
     PerGame<upgrades::update::GameCheck> game_checks;
@@ -591,5 +619,9 @@ public:
     bool quit = false;
     MenuSounds sounds;
 };
+
+// The expansion's usual data folder: "Jackal's Fen" beside the main game's usual folder when
+// FL3_USUAL_FOLDER is set, else its own usual folder (worked out once).
+std::string expansion_usual_folder();
 
 } // namespace sdlfe

@@ -13,6 +13,7 @@
 #include "net/curl_request.h"
 #include "net/curl_run.h"
 #include "net/download_plan.h"
+#include "net/growing_digest.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -37,11 +38,16 @@ bool report(const DownloadProgress& progress, const std::string& part_file, std:
     return progress(fraction, bytes, false);
 }
 
+// Bytes hashed between two looks at curl and the caller: a few milliseconds of hashing, so a
+// cancel is still seen at once.
+constexpr std::uint64_t digest_step = 8u << 20;
+
 enum class RunResult { ended, killed };
 
-// One run of curl; polls the closing flag and the caller's progress about every 50 ms.
+// One run of curl; polls the closing flag and the caller's progress about every 50 ms, and between
+// the polls hashes what arrived when `digest` is given (then it waits only when nothing came).
 RunResult run_curl(const std::vector<std::string>& args, const DownloadProgress& progress, const std::string& part_file,
-                   std::uint64_t expected_size, RunEnd& end)
+                   std::uint64_t expected_size, GrowingDigest* digest, RunEnd& end)
 {
     CurlRun run;
     std::string start_error;
@@ -59,7 +65,10 @@ RunResult run_curl(const std::vector<std::string>& args, const DownloadProgress&
             end.output = run.output;
             return RunResult::ended;
         }
-        if (run.read_some() == 0)
+        bool busy = run.read_some() != 0;
+        if (digest != nullptr && digest->catch_up(part_file, digest_step) != 0)
+            busy = true;
+        if (!busy)
             SDL_Delay(50);
     }
 }
@@ -98,9 +107,12 @@ std::uint64_t part_size(const std::string& part_file)
 }
 
 bool download_file(const std::string& url, const std::string& dest, std::uint64_t expected_size,
-                   const DownloadProgress& progress, std::string& error, bool& canceled, bool allow_file)
+                   const DownloadProgress& progress, std::string& error, bool& canceled, bool allow_file,
+                   std::string* sha256)
 {
     canceled = false;
+    if (sha256 != nullptr)
+        sha256->clear();
     DownloadRequest request;
     request.curl = curl_program();
     if (request.curl.empty()) {
@@ -117,13 +129,20 @@ bool download_file(const std::string& url, const std::string& dest, std::uint64_
     TryState state;
     RunEnd end;
     Decision decision;
+    GrowingDigest digest;
+    GrowingDigest* follow = sha256 != nullptr ? &digest : nullptr;
     while (true) {
         request.connect_seconds = whole_setting(setting_index::download_connect_seconds);
         request.slow_bytes_per_second = whole_setting(setting_index::download_slow_bytes_per_second);
         request.slow_seconds = whole_setting(setting_index::download_slow_seconds);
         request.resume = state.resuming;
+        // A run that does not resume writes the part file from its start; one that resumes appends
+        // to what was hashed already.
+        if (!request.resume)
+            digest.restart();
         end = RunEnd();
-        if (run_curl(download_arguments(request), progress, request.part_file, expected_size, end) == RunResult::killed)
+        if (run_curl(download_arguments(request), progress, request.part_file, expected_size, follow, end) ==
+            RunResult::killed)
             return stop_canceled(request.part_file, error, canceled);
 
         end.part_bytes = part_size(request.part_file);
@@ -150,10 +169,14 @@ bool download_file(const std::string& url, const std::string& dest, std::uint64_
         error = curl_error_text(end.output, end.exit_code);
         return false;
     }
+    if (sha256 != nullptr)
+        *sha256 = digest.finish(request.part_file, part_size(request.part_file));
     remove_quietly(dest);
     std::string rename_error;
     if (!qxkit::fileops::rename(request.part_file, dest, rename_error)) {
         remove_quietly(request.part_file);
+        if (sha256 != nullptr)
+            sha256->clear();
         error = "the download could not be kept: " + rename_error;
         return false;
     }

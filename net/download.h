@@ -22,9 +22,12 @@ std::uint64_t part_size(const std::string& part_file);
 // Downloads `url` to `dest` (UTF-8 path). `expected_size` 0 means unknown. True when `dest` holds
 // the download, which may still be short of `expected_size`: callers check what arrived. False
 // with `error`; `canceled` is true only when the progress callback asked to stop or the launcher
-// is closing.
+// is closing. When `sha256` is given, the file is hashed while it arrives and on success `sha256`
+// holds the digest of what `dest` holds; it is empty when the file could not be followed to its
+// end, and the caller then hashes `dest` itself.
 [[nodiscard]] bool download_file(const std::string& url, const std::string& dest, std::uint64_t expected_size,
-                                 const DownloadProgress& progress, std::string& error, bool& canceled, bool allow_file);
+                                 const DownloadProgress& progress, std::string& error, bool& canceled, bool allow_file,
+                                 std::string* sha256 = nullptr);
 
 // For tests only: the length of each of the 50 steps of the wait between tries (100 ms), so a
 // test of the retry rules does not wait 5 s per try. Everything else about the wait stays.

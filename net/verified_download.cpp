@@ -184,7 +184,8 @@ VerifiedDownload download_verified(const Release& release, const Asset& asset, c
 
         std::string error;
         bool canceled = false;
-        if (!download_file(file->url, dest, file->size, progress, error, canceled, allow_file)) {
+        std::string arrived;
+        if (!download_file(file->url, dest, file->size, progress, error, canceled, allow_file, &arrived)) {
             if (canceled)
                 return canceled_result();
             attempt.kind = VerifiedDownload::stopped;
@@ -196,7 +197,8 @@ VerifiedDownload download_verified(const Release& release, const Asset& asset, c
             remove_quietly(dest);
             return canceled_result();
         }
-        std::string actual = sha256_file(dest);
+        // Hashed while it arrived; only a file that could not be followed to its end is read again.
+        std::string actual = arrived.empty() ? sha256_file(dest) : arrived;
         if (actual != expected) {
             // Removed before the next home, so no later home resumes or reuses a wrong file.
             remove_quietly(dest);

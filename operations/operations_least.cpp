@@ -11,53 +11,7 @@ namespace sdlfe {
 
 // ---- Status of the games ----
 
-void Launcher::locate_game(int, int) {}
-void Launcher::ask_status(int) {}
-void Launcher::log_status(int) {}
-bool Launcher::ask_later(int, int) { return false; }
-void Launcher::collect_later_asks(bool) {}
-
-bool Launcher::later_asks_pending() const
-{
-    for (const auto& ask : later_asks)
-        if (ask)
-            return true;
-    return false;
-}
-
-void Launcher::locate_main_game() {}
-void Launcher::locate_expansion() {}
-void Launcher::note_expansion_lacks() {}
-std::string Launcher::program_stamp(int) { return ""; }
-bool Launcher::relocate_removed_copy(int) { return false; }
-bool Launcher::is_set_up(int) { return false; }
-bool Launcher::setup_driven(int, const std::string&) { return false; }
-bool Launcher::files_setup_driven() { return false; }
-std::string Launcher::install_folder(int) { return ""; }
-std::string Launcher::installed_version(int) { return ""; }
-std::string Launcher::games_folder(int) { return games_dir.folder; }
-std::string Launcher::expansion_write_dir() { return ""; }
 std::string Launcher::data_folder() { return options.write_dir; }
-std::string Launcher::whats_new_folder() { return options.write_dir + "/whats-new"; }
-
-// ---- Checks, catalog and usage counts ----
-
-void Launcher::start_releases_check() {}
-void Launcher::start_self_update_check() {}
-
-void Launcher::take_self_update_verdict(upgrades::update::Verdict verdict)
-{
-    self_update_state = verdict.state;
-    self_update_text = verdict.text;
-}
-
-void Launcher::save_release_notes(int, const std::vector<upgrades::update::ReleaseNote>&) {}
-void Launcher::update_offline_message() {}
-void Launcher::update_summary() {}
-void Launcher::build_update_notes() {}
-void Launcher::check_for_updates() {}
-void Launcher::refetch_catalog(const std::string&) {}
-void Launcher::send_pending_counts(bool) {}
 
 // ---- Jobs and their results ----
 
@@ -103,7 +57,6 @@ void Launcher::kit_install() {}
 void Launcher::served_work(int, const std::string&, const std::vector<std::string>&, int) {}
 void Launcher::install_file_go() {}
 void Launcher::offer_program_update(int, int) {}
-void Launcher::check_game_again(int, int) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}
 void Launcher::start_game(int) {}

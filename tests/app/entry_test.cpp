@@ -44,7 +44,9 @@ std::string entry_lines(const std::string& text)
         "fl3: launcher: (games|counts|work|work stage|job|original|ui|note|mouse|dropped): .*|"
         "fl3: launcher: (font|small lines' font|programs:|art|screen|header|hover|pressed) .*|"
         "fl3: launcher: (first frame|[0-9]+ frames|paced by|Ferrolance 1 at|no window|its "
-        "screens|the menu's sounds|the picker).*");
+        "screens|the menu's sounds|the picker).*|"
+        "fl3: launcher: (update check|catalog at|offline|online again|UPDATE AVAILABLE).*|"
+        "fl3: launcher: (no Ferrolance 3|no Jackal's Fen|Ferrolance 3 at|Jackal's Fen|the game files at).*");
     std::string kept;
     std::size_t start = 0;
     while (start < text.size()) {

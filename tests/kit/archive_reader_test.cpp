@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <clocale>
 #include <vector>
 
@@ -94,6 +97,78 @@ TEST(ArchiveReader, reads_other_formats_and_filters)
     }
 }
 
+// A pax tar whose one entry is sparse: `size` bytes of which only the listed pieces are stored.
+void write_sparse_tar(const std::string& path, std::int64_t size,
+                      const std::vector<std::pair<std::int64_t, std::string>>& pieces)
+{
+    struct archive* out = archive_write_new();
+    archive_write_set_format_pax(out);
+    ASSERT_EQ(archive_write_open_filename(out, path.c_str()), ARCHIVE_OK);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, "sparse.bin");
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_size(entry, size);
+    for (const auto& [offset, bytes] : pieces)
+        archive_entry_sparse_add_entry(entry, offset, static_cast<la_int64_t>(bytes.size()));
+    ASSERT_EQ(archive_write_header(out, entry), ARCHIVE_OK) << archive_error_string(out);
+    for (const auto& [offset, bytes] : pieces)
+        ASSERT_EQ(archive_write_data(out, bytes.data(), bytes.size()), static_cast<la_ssize_t>(bytes.size()));
+    archive_entry_free(entry);
+    archive_write_close(out);
+    archive_write_free(out);
+}
+
+TEST(ArchiveReader, blocks_give_the_same_bytes_as_reads)
+{
+    fl3test::TempDir dir;
+    std::string large(700000, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::vector<ArchiveEntry> entries = {fl3test::file_entry("empty", ""), fl3test::file_entry("large", large),
+                                               fl3test::file_entry("small", "s")};
+    struct Row {
+        const char* label;
+        std::string path;
+    };
+    std::vector<Row> rows;
+    for (auto [label, format] :
+         {std::pair{"zip", ArchiveFormat::zip}, std::pair{"stored zip", ArchiveFormat::zip_stored},
+          std::pair{"tar.gz", ArchiveFormat::tar_gz}}) {
+        rows.push_back({label, (dir / (std::string(label) + ".archive")).string()});
+        fl3test::make_archive(rows.back().path, entries, format);
+    }
+    // Gaps before, between and after the stored pieces, one of them longer than a piece of zeros.
+    rows.push_back({"sparse tar", (dir / "sparse.tar").string()});
+    write_sparse_tar(rows.back().path, 300000, {{70000, std::string(4096, 'x')}, {270000, std::string(512, 'y')}});
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        ArchiveReader by_read;
+        ArchiveReader by_block;
+        ASSERT_TRUE(by_read.open(row.path)) << by_read.error;
+        ASSERT_TRUE(by_block.open(row.path)) << by_block.error;
+        ArchiveReader::Entry entry;
+        int count = 0;
+        while (by_read.next(&entry)) {
+            ASSERT_TRUE(by_block.next(&entry)) << by_block.error;
+            std::string blocks;
+            const void* block = nullptr;
+            std::int64_t got = 0;
+            while ((got = by_block.read_block(&block)) > 0)
+                blocks.append(static_cast<const char*>(block), static_cast<std::size_t>(got));
+            EXPECT_EQ(got, 0) << by_block.error;
+            const std::string read = data_of(by_read);
+            EXPECT_EQ(blocks.size(), read.size()) << entry.path;
+            EXPECT_TRUE(blocks == read) << entry.path;
+            ++count;
+        }
+        EXPECT_EQ(by_read.error, "");
+        EXPECT_FALSE(by_block.next(&entry));
+        EXPECT_GT(count, 0);
+    }
+}
+
 TEST(ArchiveReader, marks_links_and_devices_special)
 {
     fl3test::TempDir dir;
@@ -139,15 +214,19 @@ TEST(ArchiveReader, reports_missing_empty_and_damaged_archives)
     for (std::size_t i = 60; i < 200; ++i)
         bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     fl3test::write_file(damaged, bytes);
-    ArchiveReader reader;
-    ASSERT_TRUE(reader.open(damaged)) << reader.error;
-    ArchiveReader::Entry entry;
-    ASSERT_TRUE(reader.next(&entry)) << reader.error;
-    char buffer[65536];
-    std::int64_t got = 0;
-    while ((got = reader.read(buffer, sizeof buffer)) > 0) {}
-    EXPECT_EQ(got, -1);
-    EXPECT_FALSE(reader.error.empty());
+    for (bool in_blocks : {false, true}) {
+        SCOPED_TRACE(in_blocks ? "read_block" : "read");
+        ArchiveReader reader;
+        ASSERT_TRUE(reader.open(damaged)) << reader.error;
+        ArchiveReader::Entry entry;
+        ASSERT_TRUE(reader.next(&entry)) << reader.error;
+        char buffer[65536];
+        const void* block = nullptr;
+        std::int64_t got = 0;
+        while ((got = in_blocks ? reader.read_block(&block) : reader.read(buffer, sizeof buffer)) > 0) {}
+        EXPECT_EQ(got, -1);
+        EXPECT_FALSE(reader.error.empty());
+    }
 
     fl3test::write_file(dir / "text.zip", "this is not an archive at all");
     EXPECT_TRUE(entries_of((dir / "text.zip").string(), &error).empty());

@@ -61,6 +61,34 @@ TEST(FileList, lists_every_file_sorted_byte_for_byte)
     EXPECT_EQ(lines[1].sha256, sum_of("x"));
 }
 
+TEST(FileList, known_digests_are_taken_for_the_files_the_folder_holds)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "game/a.pak", "a");
+    fl3test::write_file(dir / "game/d/b.pak", "b");
+    const qxkit::KnownDigests known = {{"a.pak", std::string(64, 'f')}, {"gone.pak", std::string(64, 'e')}};
+    std::string error;
+    ASSERT_TRUE(qxkit::write_manifest(dir.str() + "/game", {}, {}, &error, nullptr, &known)) << error;
+    EXPECT_EQ(fl3test::read_file(dir / "game/rebuild-files.sha256"),
+              std::string(64, 'f') + "  a.pak\n" + sum_of("b") + "  d/b.pak\n")
+        << "a known digest is not read again; a file it does not know is read; a name no file has is not listed";
+}
+
+TEST(FileList, the_same_list_however_the_folder_is_spelled)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "real/game/a.pak", "a");
+    fl3test::write_file(dir / "real/game/d/e/b.pak", "b");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    const std::string expected = sum_of("a") + "  a.pak\n" + sum_of("b") + "  d/e/b.pak\n";
+    for (const std::string& spelling : {dir.str() + "/real/game", dir.str() + "/real/game/", dir.str() + "/real/./game",
+                                        dir.str() + "/real/game/d/..", dir.str() + "/link/game"}) {
+        std::string error;
+        ASSERT_TRUE(qxkit::write_manifest(spelling, {}, {}, &error, nullptr)) << spelling << ": " << error;
+        EXPECT_EQ(fl3test::read_file(dir / "real/game/rebuild-files.sha256"), expected) << spelling;
+    }
+}
+
 TEST(FileList, an_empty_folder_gives_an_empty_list)
 {
     fl3test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/closing.h"
+#include "common/sha256.h"
 #include "net/download.h"
 #include "support/http_server.h"
 #include "support/local_http.h"
@@ -54,12 +55,20 @@ protected:
     void SetUp() override { set_retry_step_for_tests(std::chrono::milliseconds(1)); }
     void TearDown() override { set_retry_step_for_tests(std::chrono::milliseconds(100)); }
 
-    // Downloads `target` to dest and captures the log.
+    // Downloads `target` to dest and captures the log. Every download that is kept must come with
+    // the digest of exactly what was kept, hashed while it arrived, across resumes and start-overs.
     bool get(const std::string& target, std::uint64_t expected, const DownloadProgress& progress = {})
     {
         testing::internal::CaptureStdout();
-        bool ok = download_file(server.url(target), dest, expected, progress, error, canceled, false);
+        std::string arrived = "not set";
+        bool ok = download_file(server.url(target), dest, expected, progress, error, canceled, false, &arrived);
         log = testing::internal::GetCapturedStdout();
+        if (ok) {
+            const std::string kept = fl3test::read_file(dest);
+            EXPECT_EQ(arrived, sdlfe::sha256_hex(kept.data(), kept.size())) << target;
+        } else {
+            EXPECT_EQ(arrived, "") << target;
+        }
         return ok;
     }
 

@@ -7,6 +7,13 @@ namespace fs = std::filesystem;
 
 namespace fl3test {
 
+namespace {
+
+// The discard port: nothing listens there, so a connection is refused at once.
+const char* const closed_proxy = "http://127.0.0.1:9";
+
+} // namespace
+
 LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(program)
 {
     for (const char* name : {"home", "tmp", "config", "data", "cache", "state"})
@@ -27,6 +34,13 @@ LauncherSandbox::LauncherSandbox(const std::string& program) : program_path(prog
         {"SDL_AUDIODRIVER", "dummy"},
         // A run ends by itself after its first frame unless a test asks for more (or removes it).
         {"FL3_LAUNCHER_FRAMES", "1"},
+        // An ordinary run asks its release homes and catalog addresses: every request that is not
+        // for a local test server goes to a closed local port, so no run reaches the internet.
+        {"http_proxy", closed_proxy},
+        {"https_proxy", closed_proxy},
+        {"HTTPS_PROXY", closed_proxy},
+        {"ALL_PROXY", closed_proxy},
+        {"no_proxy", "127.0.0.1,localhost"},
     };
 }
 
