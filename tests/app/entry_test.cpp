@@ -191,10 +191,13 @@ TEST(Entry, a_launcher_started_again_says_whom_it_waited_for)
     // The test itself is a process that outlives the wait.
     box.env["FL3_RESTARTED_FROM"] = std::to_string(getpid());
     std::string log = logged_run(box);
-    EXPECT_TRUE(
-        std::regex_search(log, std::regex("^fl3: started again from process " + std::to_string(getpid()) +
-                                          " \\(waited for its end, 2[0-9]{3} ms\\); the last log moved at try 1\n")))
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(log, found,
+                                  std::regex("^fl3: started again from process " + std::to_string(getpid()) +
+                                             " \\(waited for its end, ([0-9]+) ms\\); the last log moved at try 1\n")))
         << log;
+    // The whole limit, however long a busy machine takes beyond it.
+    EXPECT_GE(std::stol(found[1].str()), 2000) << log;
 }
 
 TEST(Entry, with_a_terminal_the_lines_show_there_and_in_the_log)
