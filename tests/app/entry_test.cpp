@@ -107,12 +107,19 @@ TEST(Entry, an_argument_that_is_not_an_option_prints_the_usage_and_ends_with_2)
         {"--nosound", "--crash-box", "text"},
         {"--window", "800x600", "extra"},
     };
+    // Written out here rather than taken from the program, so that a change to the text shows.
+    const std::string usage =
+        "usage: fl3launcher [--version] [--write-dir DIR] [--windowed | --window WxH] [--nosound] [--hidden] "
+        "[--no-import]\n"
+        "    [--launcher-shot FILE [--launcher-screen main|setup|work|notes|found]] [--launcher-play] "
+        "[--launcher-fl1]\n"
+        "    [--after-update]\n";
+    ASSERT_EQ(usage.size(), 245u);
     for (const auto& args : rows) {
         Ran ran = box.run(args);
         EXPECT_EQ(ran.exit_code, 2) << args[0];
         EXPECT_EQ(ran.out, "");
-        EXPECT_EQ(ran.err, sdlfe::usage_text);
-        EXPECT_EQ(ran.err.size(), 245u);
+        EXPECT_EQ(ran.err, usage);
     }
     EXPECT_TRUE(files_under(box.root()).empty());
 }
