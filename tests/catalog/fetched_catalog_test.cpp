@@ -24,6 +24,9 @@ JsonObject game_with(const std::string& key, const std::string& field, const std
     return game_object(key).text(field, value);
 }
 
+// A plain game whose key alone is `key`: its other names stay those of the key "g".
+JsonObject keyed(const std::string& key) { return game_object("g").text("key", key); }
+
 TEST(FetchedCatalog, drops_each_game_that_breaks_a_rule)
 {
     JsonObject slash_asset = game_object("g");
@@ -38,13 +41,13 @@ TEST(FetchedCatalog, drops_each_game_that_breaks_a_rule)
         {"owner and nothing", game_with("g", "repo", owner + "/"), "games (g): its repo  is not a repo's name"},
         {"second slash", game_with("g", "repo", owner + "/a/b"), "games (g): its repo a/b is not a repo's name"},
         {"dot-dot repo", game_with("g", "repo", "a..b"), "games (g): its repo a..b is not a repo's name"},
-        {"key of 97 bytes", game_object(std::string(97, 'k')),
+        {"key of 97 bytes", keyed(std::string(97, 'k')),
          "games (" + std::string(97, 'k') + "): its key, program, tag prefix or an asset is not a plain name"},
         {"program with a dot", game_with("g", "program", "g.exe"), plain},
         {"tag prefix with a space", game_with("g", "tag_prefix", "g v"), plain},
         {"asset with a slash", slash_asset, plain},
-        {"key with a dot", game_object("a.b"), not_plain("a.b")},
-        {"key with a space", game_object("a b"), not_plain("a b")},
+        {"key with a dot", keyed("a.b"), not_plain("a.b")},
+        {"key with a space", keyed("a b"), not_plain("a b")},
         {"newer launcher", game_with("g", "min_launcher", "2.5.0"),
          "games (g): it needs launcher 2.5.0 or newer (this is v2.4.1)"},
         {"upper-case png", game_with("g", "badge", "badge.PNG"), "games (g): its art is not a plain .png name"},
@@ -62,10 +65,10 @@ TEST(FetchedCatalog, drops_each_game_that_breaks_a_rule)
         {"older launcher", game_with("g", "min_launcher", "2.0"), ""},
         {"badge of five bytes", game_with("g", "badge", "a.png"), ""},
         // Any key of letters of either case, digits, '_' and '-' up to 96 bytes makes a safe name.
-        {"key of 96 bytes", game_object(std::string(96, 'k')), ""},
-        {"key with upper case", game_object("Fl3x"), ""},
-        {"key beginning with a dash", game_object("-g"), ""},
-        {"key beginning with an underscore", game_object("_g"), ""},
+        {"key of 96 bytes", keyed(std::string(96, 'k')), ""},
+        {"key with upper case", keyed("Fl3x"), ""},
+        {"key beginning with a dash", keyed("-g"), ""},
+        {"key beginning with an underscore", keyed("_g"), ""},
     };
     for (const RuleRow& row : rows) {
         std::string text = catalog_object({family_object("fl3").json()}, {row.game.json()}).json();
