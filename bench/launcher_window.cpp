@@ -151,8 +151,10 @@ int main(int argc, char** argv)
         fs::create_directories(root / name);
     const char* display = std::getenv("DISPLAY");
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display)
-        env["DISPLAY"] = display;
+    // A display started by xvfb-run (or a desktop session) admits only holders of its cookie.
+    for (const char* passed : {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        if (const char* value = std::getenv(passed))
+            env[passed] = value;
     env["SDL_VIDEODRIVER"] = driver ? driver : (display ? "x11" : "offscreen");
 
     // A fake game answering "--status" for each game the launcher is given a program for.
@@ -187,11 +189,21 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         pid_t pid = spawn(launcher, {"--write-dir", write_dir.string()}, timed, root / "launcher.out");
         launcher_ms.push_back(until_line(start, write_dir / "fl3launcher.log", "fl3: launcher: first frame shown"));
+        if (launcher_ms.back() < 0) {
+            std::printf("the launcher showed no frame within 60 s; see %s\n", (write_dir / "fl3launcher.log").c_str());
+            end(pid);
+            return 1;
+        }
         launcher_peak = std::max(launcher_peak, wait_peak(pid));
 
         start = Clock::now();
         pid = spawn(reference, {}, env, root / "reference.out");
         reference_ms.push_back(until_line(start, root / "reference.out", "first frame shown"));
+        if (reference_ms.back() < 0) {
+            std::printf("the bare SDL window showed no frame within 60 s\n");
+            end(pid);
+            return 1;
+        }
         reference_peak = std::max(reference_peak, wait_peak(pid));
     }
     std::sort(launcher_ms.begin(), launcher_ms.end());

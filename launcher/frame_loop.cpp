@@ -304,14 +304,16 @@ void Launcher::run_automation()
     if (!work && screen == screen_main && family_mode && !picker.wanted && !picker.notice && update_all.mode == 0 &&
         install_queue.empty() && (!unattended_run || set("FL3_LAUNCHER_AUTO_ORIGINAL") || live_check())) {
         for (int i = 0; i < count; ++i) {
-            if (marks.original_tried[i] || program_paths[i].empty() || running[i].process || later_asks[i] ||
+            if (marks.original_tried[i] || game_program(i).empty() || running[i].process || later_asks[i] ||
                 !answered[i] || status[i].files_state != games::files_missing || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
+            files_on_card = true; // the attempt shows on the game's card, not on the work screen
             log_linef("original: %s: its game files are missing: fetched without a press", key_of(i));
             if (get_original(i) && work)
                 break;
             marks.original_unpressed = false;
+            files_on_card = false;
             marks.original_tried[i] = true;
         }
     }

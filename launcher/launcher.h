@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "catalog/catalog_cache.h"
@@ -41,6 +42,7 @@
 #include "net/game_verdict.h"
 #include "net/launcher_verdict.h"
 #include "net/release_notes.h"
+#include "screens/game_card.h"
 #include "screens/notes_layout.h"
 #include "screens/screen_item.h"
 #include "screens/staged_progress.h"
@@ -376,6 +378,86 @@ public:
     std::string needs_hint();
     std::string own_copy_folder(int game);
     void download_offer_text(std::string& text, int game);
+    GameFilesNeed game_files_need(int game);
+    void expansion_use_line(std::string& text);
+    std::string using_main_game_text();
+    std::vector<UiLine> page_release_notes(int game);
+
+    // The screens' own parts (screens/): which game a screen is about, the builders of each
+    // screen's items, the cards, the page rows, the presses by screen and the model's parts.
+    int screen_about() const; // the game the current screen is about, -1 none
+    int files_screen_game() const;
+    bool game_running(int game) const;
+    int build_main_items();
+    void build_find_items();
+    int build_confirm_items();
+    void build_notes_items();
+    void build_data_items();
+    void build_copies_items();
+    void build_page_items();
+    void log_entries_once(const std::array<GameCard, game_slots>& cards);
+    bool gets_card(const upgrades::update::CatalogGame& entry, int game, const GameCard& card);
+    UiPanel card_panel(const upgrades::update::CatalogGame& entry, const GameCard& card, size_t position);
+    void add_card_items(const GameCard& card, int game, size_t position);
+    void fill_card(GameCard& card, int game);
+    void own_game_card(GameCard& card, int game, const std::string& data_version, const std::string& folder,
+                       bool found);
+    void fl1_card(GameCard& card);
+    void installed_card(GameCard& card, int game);
+    void download_card(GameCard& card, int game);
+    void add_update_ready_line(GameCard& card, int game);
+    void apply_files_need(GameCard& card, int game);
+    int add_confirm_trio(int id, const char* label);
+    void add_page_row(const std::string& title, const std::string& text, const std::string& path);
+    ScreenItem& add_row_button(int id, const char* label, const char* alt_label);
+    std::vector<std::string> game_files_panel(int game);
+    bool can_change_game_files(int game);
+    void add_launcher_copy_row(const std::string& title);
+    void add_linked_copy_row(const std::string& title, const std::string& words);
+    void add_page_tabs();
+    std::string files_hint(int game);
+    bool notes_offer_disc() const;
+    std::string usual_data_folder();
+    void set_status(std::string text, bool good);
+    void go_to(int next_screen);
+    void press_on_page(int id);
+    void press_fixed(int id);
+    void press_back();
+    void press_main_card();
+    void press_expansion_card();
+    void press_fl1_card();
+    void press_install_found_copy();
+    void press_download_where_to();
+    void press_notes_ok();
+    void press_pick_file();
+    void press_update_launcher();
+    void close_update_all();
+    void start_old_copy_removal();
+    void start_launcher_download();
+    void plan_launcher_download(const upgrades::update::Release& release);
+    std::string fit_lines(const std::string& text, int size, int width, int lines, const char* tag) const;
+    // A game operation that a press or a screen calls, by name and with its game or argument, so
+    // a test can stand a recording fake in for it (operation_fake); the answer is the operation's
+    // own, or true for one that answers nothing.
+    template <typename Call> bool operate(const char* operation, int argument, Call&& call)
+    {
+        if (operation_fake)
+            return operation_fake(operation, argument);
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+            call();
+            return true;
+        } else {
+            return call();
+        }
+    }
+    void model_main(UiModel& m);
+    void model_work(UiModel& m);
+    void model_notes(UiModel& m);
+    void model_update(UiModel& m);
+    void model_find(UiModel& m);
+    void model_confirm(UiModel& m);
+    void fit_confirm(UiModel& m);
+    void model_game(UiModel& m);
 
     // ---- Game operations (operations/) ----
 
@@ -431,6 +513,10 @@ public:
 
     // Jobs and their results.
     void finish_work();
+    void finish_original_files(const own::Result& result); // kind 13, called by finish_work
+    void run_install_queue();                              // installs the queued games while no job runs
+    void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
+    void use_found_expansion(const std::string& folder, const std::string& line);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
 
     // Game operations started by presses and flows.
@@ -439,6 +525,7 @@ public:
     void next_queued_install();
     void check_needs(int game, bool only_needs);
     bool get_original(int game);
+    void leave_out_original_steps(int game, const std::string& reason); // from the running job meter
     void show_game_files(int game);
     void open_kit_files(int game, bool start_afterwards);
     void find_copies_served(int game);
@@ -614,7 +701,10 @@ public:
     bool event_watch_added = false;
     std::vector<std::string> mouse_script; // FL3_LAUNCHER_MOUSE commands not yet performed
     bool mouse_script_read = false;
-    std::string shot_words; // replaces the page model's words text when not empty (screenshot runs)
+    std::string shot_words;       // replaces the page model's words text when not empty (screenshot runs)
+    std::string whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
+    // For tests only: stands in for every game operation that the screens call (see operate).
+    std::function<bool(const char* operation, int argument)> operation_fake;
     LauncherChoice choice;
     bool quit = false;
     MenuSounds sounds;

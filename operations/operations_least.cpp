@@ -20,12 +20,44 @@ void Launcher::finish_work()
     if (!work)
         return;
     own::Result result = work->take_result();
+    const int kind = work->kind;
+    if (job_meter && result.ok) {
+        if (!work->download_step.empty())
+            job_meter->finish_step(work->download_step);
+        if (!work->setup_step.empty())
+            job_meter->finish_step(work->setup_step);
+    }
     work.reset();
     log_linef("%s%s%s", result.message.c_str(), result.detail.empty() ? "" : " | ", result.detail.c_str());
+    if (kind == job_original_files) {
+        finish_original_files(result);
+        return;
+    }
     status_line = result.message;
     for (const std::string& note : result.notes)
         status_line += " " + note;
     status_good = result.ok;
+    screen = screen_main;
+    rebuild_items();
+}
+
+void Launcher::run_install_queue()
+{
+    while (!install_queue.empty() && !work) {
+        const int game = install_queue.front();
+        install_queue.erase(install_queue.begin());
+        install_game_now(game);
+    }
+}
+
+void Launcher::use_found_main_game(const std::string&, const std::string&, const std::string&)
+{
+    screen = screen_main;
+    rebuild_items();
+}
+
+void Launcher::use_found_expansion(const std::string&, const std::string&)
+{
     screen = screen_main;
     rebuild_items();
 }
@@ -42,7 +74,6 @@ void Launcher::install_or_update(int) {}
 void Launcher::install_game_now(int) {}
 void Launcher::next_queued_install() {}
 void Launcher::check_needs(int, bool) {}
-bool Launcher::get_original(int) { return false; }
 void Launcher::show_game_files(int) {}
 void Launcher::open_kit_files(int, bool) {}
 void Launcher::find_copies_served(int) {}

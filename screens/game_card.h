@@ -22,4 +22,13 @@ struct GameCard {
     void fit_keeps() { keeps.resize(lines.size(), 0); }
 };
 
+// The first thing a game needs before it can be played: the press that meets it (210 + n to get
+// game n, 220 + n to set it up, 230 + i to get game i's own original files; 0 nothing), the
+// button's label and a "Missing: " line naming everything the game lacks.
+struct GameFilesNeed {
+    int id = 0;
+    std::string label;
+    std::string text;
+};
+
 } // namespace sdlfe

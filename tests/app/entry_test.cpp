@@ -42,7 +42,8 @@ std::string entry_lines(const std::string& text)
     static const std::regex theirs(
         "fl3: launcher: (catalog|sources): .*|"
         "fl3: launcher: (games|counts|work|work stage|job|original|ui|note|mouse|dropped): .*|"
-        "fl3: launcher: (font|small lines' font|programs:|art|screen|header|hover|pressed) .*|"
+        "fl3: launcher: (font|small lines' font|programs:|art|screen|header|hover|pressed|entry|card|section|footer) "
+        ".*|"
         "fl3: launcher: (first frame|[0-9]+ frames|paced by|Ferrolance 1 at|no window|its "
         "screens|the menu's sounds|the picker).*|"
         "fl3: launcher: (update check|catalog at|offline|online again|UPDATE AVAILABLE).*|"

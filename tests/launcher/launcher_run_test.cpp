@@ -213,7 +213,8 @@ TEST(LauncherRun, pickers_of_runs_without_a_player_log_their_steps_in_order)
 }
 
 // The scripted mouse moves, presses and releases like a player: a click on QUIT ends a run that has
-// no frame limit. A press by label does the same.
+// no frame limit. A press by label does the same. At 854x480 QUIT ends the bottom row at the right
+// (799,452) and the header (300,40) holds no item.
 TEST(LauncherRun, scripted_input_presses_the_item_under_the_pointer_or_by_its_label)
 {
     LauncherSandbox box;
@@ -225,7 +226,7 @@ TEST(LauncherRun, scripted_input_presses_the_item_under_the_pointer_or_by_its_la
         const char* line;
     };
     const std::vector<Row> rows = {
-        {"FL3_LAUNCHER_MOUSE", "move 100,100;click 530,452", "fl3: launcher: mouse: click 530,452, over "},
+        {"FL3_LAUNCHER_MOUSE", "move 300,40;click 799,452", "fl3: launcher: mouse: click 799,452, over "},
         {"FL3_LAUNCHER_PRESS", "QUIT", "fl3: launcher: pressed QUIT\n"},
     };
     for (const Row& row : rows) {
@@ -264,7 +265,7 @@ TEST(LauncherRun, a_release_presses_only_what_a_press_on_an_item_began)
         const char* mouse;
         bool quits_early;
     };
-    for (const Row& row : std::vector<Row>{{"down 100,100;up 530,452", false}, {"down 530,452;up 530,452", true}}) {
+    for (const Row& row : std::vector<Row>{{"down 300,40;up 799,452", false}, {"down 799,452;up 799,452", true}}) {
         SCOPED_TRACE(row.mouse);
         box.env["FL3_LAUNCHER_MOUSE"] = row.mouse;
         Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"}, false, 120000);
