@@ -279,8 +279,8 @@ void Launcher::run_automation()
         }
     }
     // A needs check waits for the releases verdicts of the games it needs.
-    if (needs_state.game >= 0 && !work && screen == screen_main) {
-        const int g = needs_state.game;
+    if (needs_choice.waiting_game >= 0 && !work && screen == screen_main) {
+        const int g = needs_choice.waiting_game;
         bool wait = false;
         for (const std::string& key : upgrades::update::catalog_game(upgrades::update::as_game(g)).needs) {
             upgrades::update::Game needed{};
@@ -292,8 +292,8 @@ void Launcher::run_automation()
                 wait = true;
         }
         if (!wait) {
-            needs_state.game = -1;
-            if (needs_state.ask)
+            needs_choice.waiting_game = -1;
+            if (needs_choice.waiting_flag)
                 check_needs(g, true);
             else
                 install_or_update(g);

@@ -143,6 +143,7 @@ public:
         bool ticked = false;
         bool running = false; // its game runs, so it cannot be ticked
         std::int32_t state = entry_not_started;
+        std::string why; // shown after "skipped: " or "failed: "
     };
 
     // One queued usage count about the launcher itself.
@@ -511,19 +512,30 @@ public:
     bool releases_asked(int game); // whether the releases check asks the game
     void open_update_screen();
 
-    // Jobs and their results.
+    // Jobs and their results. finish_work hands each kind to its own handling, owned by the
+    // operation that starts that kind of job.
     void finish_work();
-    void finish_original_files(const own::Result& result); // kind 13, called by finish_work
-    void run_install_queue();                              // installs the queued games while no job runs
-    void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
-    void use_found_expansion(const std::string& folder, const std::string& line);
+    void finish_served_job(int kind, const own::Result& result); // 1 to 4, and kinds nobody set
+    void finish_data_move(const own::Result& result);            // 5
+    void finish_old_copy_removal(const own::Result& result);     // 6
+    void finish_self_update(const own::Result& result);          // 7
+    void finish_install(const own::Result& result);              // 8
+    void finish_file_check(const own::Result& result);           // 9
+    void finish_uninstall(const own::Result& result);            // 10
+    void finish_kit_job(int kind, const own::Result& result);    // 11, 12
+    void finish_original_files(const own::Result& result);       // 13
+    void run_install_queue();                                    // installs the queued games while no job runs
+    void take_installed_game(const games::Done& done);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
+    StepPlan release_step(int game, const std::string& label);
+    std::vector<StepPlan> needs_plan(int game);
 
     // Game operations started by presses and flows.
     void install_or_update(int game);
     void install_game_now(int game);
     void next_queued_install();
-    void check_needs(int game, bool only_needs);
+    bool check_needs(int game, bool get); // true when it took the press over
+    void ask_where_to(int game);
     bool get_original(int game);
     void leave_out_original_steps(int game, const std::string& reason); // from the running job meter
     void show_game_files(int game);
@@ -533,6 +545,12 @@ public:
     void set_game_files_target();
     void show_found_copy();
     void picked(int purpose, const std::string& path);
+    void pick_game_folder_for(const std::string& path);
+    void check_picked_file(const std::string& path);
+    void link_picked_copy(const std::string& path);
+    void use_found_main_game(const std::string& folder, const std::string& version, const std::string& line);
+    void use_found_expansion(const std::string& folder, const std::string& line);
+    bool refuse_line_break(const std::string& folder); // true when it refused (status line set)
     void look_at_copy(const std::string& path);
     void kit_look(const std::string& path);
     void add_from_disc(const std::string& path);
@@ -560,6 +578,10 @@ public:
     std::string update_all_entry_text(const UpdateAllEntry& entry);
     void plan_update_all();
     void step_update_all();
+    void end_update_all_entry(bool ok, bool canceled, const std::string& message);
+    bool update_candidate(int game);
+    std::uint64_t update_all_size(const UpdateAllEntry& entry); // the entry's download in bytes
+    void leave_out_update_step(const UpdateAllEntry& entry);
 
     // Started games.
     void watch_started_games();
@@ -569,6 +591,7 @@ public:
 
     std::vector<std::thread> count_threads; // one per usage-count request; joined by the destructor
     PendingCount pending_count;
+    bool self_updating = false; // the running install job asks a linked copy to update itself
     std::vector<CountsNote> count_notes;
     bool press_on_nothing = false; // the current pointer gesture presses nothing on release
     bool items_changed = true;     // the items changed since the last draw
@@ -638,6 +661,7 @@ public:
     bool page_flag = false;
     bool uninstall_confirm = false;
     bool uninstall_linked = false;
+    bool uninstall_with_files = false; // the running uninstall also removes the game-files folder
     bool page_flag2 = false;
     PerGame<games::RemovalPlan> removal_plans;
     std::vector<UiPanel> page_rows;

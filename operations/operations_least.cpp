@@ -15,24 +15,10 @@ std::string Launcher::data_folder() { return options.write_dir; }
 
 // ---- Jobs and their results ----
 
-void Launcher::finish_work()
+// The handling of the job kinds that other operations own: the plainest form (the message as the
+// status line, back to the main screen) until each lands.
+void Launcher::finish_served_job(int, const own::Result& result)
 {
-    if (!work)
-        return;
-    own::Result result = work->take_result();
-    const int kind = work->kind;
-    if (job_meter && result.ok) {
-        if (!work->download_step.empty())
-            job_meter->finish_step(work->download_step);
-        if (!work->setup_step.empty())
-            job_meter->finish_step(work->setup_step);
-    }
-    work.reset();
-    log_linef("%s%s%s", result.message.c_str(), result.detail.empty() ? "" : " | ", result.detail.c_str());
-    if (kind == job_original_files) {
-        finish_original_files(result);
-        return;
-    }
     status_line = result.message;
     for (const std::string& note : result.notes)
         status_line += " " + note;
@@ -41,52 +27,36 @@ void Launcher::finish_work()
     rebuild_items();
 }
 
-void Launcher::run_install_queue()
+void Launcher::finish_data_move(const own::Result& result) { finish_served_job(job_move_data, result); }
+void Launcher::finish_old_copy_removal(const own::Result& result) { finish_served_job(job_remove_old_copy, result); }
+
+void Launcher::finish_self_update(const own::Result& result)
 {
-    while (!install_queue.empty() && !work) {
-        const int game = install_queue.front();
-        install_queue.erase(install_queue.begin());
-        install_game_now(game);
+    status_line = result.message;
+    status_good = result.ok || result.cancelled;
+    if (update_all.mode == 2 && update_all.running_entry >= 0) {
+        end_update_all_entry(result.ok, result.cancelled, result.message);
+        return;
     }
-}
-
-void Launcher::use_found_main_game(const std::string&, const std::string&, const std::string&)
-{
-    screen = screen_main;
+    screen = screen_update;
     rebuild_items();
 }
 
-void Launcher::use_found_expansion(const std::string&, const std::string&)
-{
-    screen = screen_main;
-    rebuild_items();
-}
-
-void Launcher::log_download_plan(const std::string& title, const std::vector<StepPlan>& plan)
-{
-    job_meter = std::make_unique<StagedProgress>(title, plan);
-    job_log = JobLog{};
-}
+void Launcher::finish_kit_job(int kind, const own::Result& result) { finish_served_job(kind, result); }
 
 // ---- Game operations started by presses and flows ----
 
-void Launcher::install_or_update(int) {}
-void Launcher::install_game_now(int) {}
-void Launcher::next_queued_install() {}
-void Launcher::check_needs(int, bool) {}
 void Launcher::show_game_files(int) {}
 void Launcher::open_kit_files(int, bool) {}
 void Launcher::find_copies_served(int) {}
 void Launcher::search() {}
 void Launcher::set_game_files_target() {}
 void Launcher::show_found_copy() {}
-void Launcher::picked(int, const std::string&) { rebuild_items(); }
 void Launcher::look_at_copy(const std::string&) {}
 void Launcher::kit_look(const std::string&) {}
 void Launcher::add_from_disc(const std::string&) {}
 void Launcher::kit_install() {}
 void Launcher::served_work(int, const std::string&, const std::vector<std::string>&, int) {}
-void Launcher::install_file_go() {}
 void Launcher::offer_program_update(int, int) {}
 void Launcher::play() {}
 void Launcher::play_expansion() {}
@@ -94,8 +64,6 @@ void Launcher::start_game(int) {}
 void Launcher::start_catalog_game(int, bool) {}
 void Launcher::start_remake_game() {}
 void Launcher::remake_too_old() {}
-void Launcher::unlink(int) {}
-void Launcher::uninstall_go(bool) {}
 void Launcher::confirm_move(const std::string&) {}
 void Launcher::start_move() {}
 
@@ -110,12 +78,6 @@ own::Job Launcher::self_update_job(const upgrades::update::Release&, const std::
 {
     return [](const own::ProgressCallback&) { return own::Result{}; };
 }
-
-void Launcher::build_update_all_list() {}
-int Launcher::update_all_count() { return 0; }
-std::string Launcher::update_all_entry_text(const UpdateAllEntry&) { return ""; }
-void Launcher::plan_update_all() {}
-void Launcher::step_update_all() {}
 
 // ---- Started games ----
 

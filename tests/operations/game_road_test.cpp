@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL_timer.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "games/copy_fixture.h"
+#include "games/release_fixture.h"
+#include "operations/launcher_fixture.h"
+#include "support/fake_game.h"
+#include "support/http_server.h"
+#include "support/scoped_env.h"
+
+namespace fs = std::filesystem;
+using namespace fl3test;
+using sdlfe::Launcher;
+
+namespace {
+
+// The launcher's game operations against a local release home whose SHA256SUMS is signed by a
+// trusted test key, with the fake game as the program inside each release zip.
+class GameRoad : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        options.write_dir = (dir / "write").string();
+        options.fl3_program.clear(); // not installed
+    }
+
+    void TearDown() override
+    {
+        LauncherTest::TearDown(); // joins the usage-count threads
+        counter.stop();
+    }
+
+    Launcher& make_life()
+    {
+        Launcher& l = make();
+        l.games_dir.folder = (dir / "games").string();
+        return l;
+    }
+
+    std::string release_zip(const std::string& version)
+    {
+        return zip_bytes(release_entries(version, fake_game_bytes(version)));
+    }
+
+    void offer(Launcher& l, const std::string& tag)
+    {
+        l.game_checks[0].verdict = upgrades::update::GameCheck::offered;
+        l.game_checks[0].release = home.publish(tag, release_zip(tag.substr(1)));
+    }
+
+    // Waits for the running job's end (its done flag), then hands it to finish_work.
+    std::string finish_job()
+    {
+        return logged([&] {
+            const Uint64 deadline = SDL_GetTicks() + 120000;
+            while (launcher->work && !launcher->work->done.load() && SDL_GetTicks() < deadline)
+                SDL_Delay(2);
+            ASSERT_TRUE(launcher->work && launcher->work->done.load());
+            launcher->finish_work();
+        });
+    }
+
+    // The usage counts that reached the counter, once `count` of them did (or a generous deadline
+    // passed); the launcher is closed after that, since a closing launcher sends nothing more.
+    std::vector<std::string> counts_sent(size_t count)
+    {
+        const Uint64 deadline = SDL_GetTicks() + 60000;
+        while (counter.requests().size() < count && SDL_GetTicks() < deadline)
+            SDL_Delay(5);
+        launcher.reset();
+        std::vector<std::string> targets;
+        for (const HttpRequest& request : counter.requests())
+            targets.push_back(request.target);
+        return targets;
+    }
+
+    TempRootIn tmp{dir / "tmp"};
+    FakeGameStateFolder state{dir / "fake-game-state"};
+    ReleaseHome home;
+    HttpServer counter;
+    ScopedEnv counts{"FL3_COUNTS_TO", counter.url("/count")};
+};
+
+} // namespace
+
+// DOWNLOAD into a folder the player chose, then UPDATE in that folder, then UPDATE ALL, and
+// finally UNINSTALL: each job ends through finish_work with its status line, records and count.
+TEST_F(GameRoad, download_update_update_all_and_uninstall)
+{
+    Launcher& l = make_life();
+    const fs::path chosen = dir / "chosen";
+
+    offer(l, "v1.0.0");
+    logged([&] { l.install_or_update(0); });
+    ASSERT_EQ(l.confirm_kind, sdlfe::confirm_where_to);
+    std::string log = logged([&] {
+        l.picked(sdlfe::pick_game_folder, chosen.string());
+        l.install_game_now(0);
+    });
+    ASSERT_TRUE(l.work);
+    EXPECT_EQ(l.work->title, "DOWNLOADING FERROLANCE 3");
+    EXPECT_EQ(l.screen, sdlfe::screen_work);
+    EXPECT_NE(log.find("fl3: launcher: Ferrolance 3 goes into " + chosen.string() + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("fl3: launcher: job: Ferrolance 3: game:fl3 "), std::string::npos) << log;
+    log = finish_job();
+    EXPECT_EQ(l.status_line, "Ferrolance 3 1.0.0 is installed.") << log;
+    EXPECT_TRUE(l.status_good);
+    EXPECT_EQ(l.screen, sdlfe::screen_main);
+    EXPECT_EQ(sdlfe::read_config_key(options.write_dir, "games_fl3"), chosen.string());
+    EXPECT_EQ(l.copies[0].kind, sdlfe::copy_installed);
+    EXPECT_EQ(l.game_program(0), (chosen / "fl3.exe").string());
+    EXPECT_EQ(l.game_checks[0].verdict, upgrades::update::GameCheck::newest);
+    EXPECT_NE(log.find("fl3: launcher: games: fl3 now v1.0.0 at " + (chosen / "fl3.exe").string() + "\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(l.where_to.game, -1);
+
+    // The player's files stay through an update.
+    write_file(chosen / "saves/slot1", "slot one");
+    offer(l, "v2.0.0");
+    logged([&] { l.install_or_update(0); });
+    ASSERT_TRUE(l.work);
+    EXPECT_EQ(l.work->title, "UPDATING FERROLANCE 3");
+    EXPECT_EQ(l.pending_count.from, "v1.0.0");
+    log = finish_job();
+    EXPECT_EQ(l.status_line, "Ferrolance 3 2.0.0 is installed.") << log;
+    EXPECT_EQ(read_file(chosen / "saves/slot1"), "slot one");
+    EXPECT_EQ(l.installed_version(0), "v2.0.0");
+
+    offer(l, "v3.0.0");
+    ASSERT_EQ(l.update_all_count(), 1);
+    logged([&] {
+        l.build_update_all_list();
+        l.plan_update_all();
+    });
+    ASSERT_TRUE(l.work);
+    EXPECT_EQ(l.screen, sdlfe::screen_main); // UPDATE ALL shows its list, not the work screen
+    log = finish_job();
+    EXPECT_EQ(l.update_all.mode, 3);
+    EXPECT_EQ(l.update_all.entries[0].state, Launcher::entry_done);
+    EXPECT_NE(log.find("fl3: launcher: update all: ended: Ferrolance 3 3.0.0: done\n"), std::string::npos) << log;
+    EXPECT_EQ(l.installed_version(0), "v3.0.0");
+
+    l.page_game = 0;
+    logged([&] { l.uninstall_go(false); });
+    ASSERT_TRUE(l.work);
+    log = finish_job();
+    EXPECT_EQ(l.status_line, "Ferrolance 3 was uninstalled. Your pilots, saves, settings and mods are kept.") << log;
+    EXPECT_FALSE(fs::exists(chosen / "fl3.exe"));
+    EXPECT_EQ(read_file(chosen / "saves/slot1"), "slot one");
+
+    const std::vector<std::string> sent = counts_sent(3);
+    ASSERT_EQ(sent.size(), 3u);
+    const std::vector<std::string> expected{"kind=install&game=fl3&from=&to=1.0.0",
+                                            "kind=update&game=fl3&from=1.0.0&to=2.0.0",
+                                            "kind=update&game=fl3&from=2.0.0&to=3.0.0"};
+    for (const std::string& query : expected) {
+        bool found = false;
+        for (const std::string& target : sent)
+            found = found || target.find(query) != std::string::npos;
+        EXPECT_TRUE(found) << query;
+    }
+}
+
+// A picked release zip is checked against the SHA256SUMS beside it before anything is installed:
+// a wrong digest is refused, a zip without the list asks first, the release's own file installs.
+TEST_F(GameRoad, a_picked_zip_is_checked_before_it_is_installed)
+{
+    Launcher& l = make_life();
+    const std::string zip = release_zip("1.5.0");
+    const std::string name = "Ferro3-v1.5.0-win64.zip";
+    const std::string digest = sdlfe::sha256_hex(zip.data(), zip.size());
+    const std::string wrong(64, '0');
+    struct Case {
+        const char* what;
+        std::string sums; // empty: no SHA256SUMS beside the zip
+        int confirm_kind;
+        bool installs;
+        std::string status;
+    };
+    const std::vector<Case> cases{
+        {"wrong digest", wrong + "  " + name + "\n", sdlfe::confirm_none, false,
+         "That file arrived damaged, or is not this release's file. Nothing was installed."},
+        {"no list", "", sdlfe::confirm_file_failed, false, ""},
+        {"good file", digest + "  " + name + "\n", sdlfe::confirm_none, true,
+         "Ferrolance 3 1.5.0 is installed from " + name + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / "picked" / c.what;
+        write_file(folder / name, zip);
+        if (!c.sums.empty())
+            write_file(folder / "SHA256SUMS", c.sums);
+        l.confirm_kind = sdlfe::confirm_none;
+        logged([&] { l.picked(sdlfe::pick_download, (folder / name).string()); });
+        ASSERT_TRUE(l.work);
+        EXPECT_EQ(l.work->title, "CHECKING THE FILE");
+        finish_job();
+        EXPECT_EQ(l.confirm_kind, c.confirm_kind);
+        EXPECT_EQ(static_cast<bool>(l.work), c.installs);
+        if (c.installs) {
+            EXPECT_EQ(l.work->title, "INSTALLING FROM A FILE");
+            const std::string log = finish_job();
+            EXPECT_EQ(l.copies[0].record.sha256, digest) << log;
+            EXPECT_NE(log.find("fl3: launcher: games: fl3 now 1.5.0 at "), std::string::npos) << log;
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "games/fl3"));
+        }
+        EXPECT_EQ(l.status_line, c.status);
+    }
+    const std::vector<std::string> sent = counts_sent(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("kind=install&game=fl3&from=&to=1.5.0"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("src=none"), std::string::npos) << sent[0];
+}
+
+// An update whose download fails leaves the installed copy and the player's files as they were,
+// keeps offering the release and sends no count.
+TEST_F(GameRoad, a_failed_update_leaves_the_copy_as_it_was)
+{
+    Launcher& l = make_life();
+    offer(l, "v1.0.0");
+    logged([&] {
+        l.install_or_update(0);
+        l.install_game_now(0);
+    });
+    ASSERT_TRUE(l.work);
+    finish_job();
+    ASSERT_EQ(l.installed_version(0), "v1.0.0") << l.status_line;
+    const fs::path copy = dir / "games/fl3";
+    write_file(copy / "saves/slot1", "slot one");
+    const std::string zip = release_zip("2.0.0");
+    HttpReply cut;
+    cut.body = zip;
+    cut.cut_at = 100;
+    HttpReply gone;
+    gone.status = 404;
+    const std::vector<std::pair<const char*, HttpReply>> cases{{"the server cuts the download", cut},
+                                                               {"the release file vanished", gone}};
+    for (const auto& [what, reply] : cases) {
+        SCOPED_TRACE(what);
+        l.game_checks[0].verdict = upgrades::update::GameCheck::offered;
+        l.game_checks[0].release = home.publish("v2.0.0", zip);
+        home.server.serve("/v2.0.0/Ferro3-v2.0.0-win64.zip", reply);
+        logged([&] { l.install_or_update(0); });
+        ASSERT_TRUE(l.work);
+        const std::string log = finish_job();
+        EXPECT_FALSE(l.status_good) << log;
+        EXPECT_NE(l.status_line.find("Nothing was installed."), std::string::npos) << l.status_line;
+        EXPECT_EQ(l.installed_version(0), "v1.0.0");
+        EXPECT_EQ(l.game_checks[0].verdict, upgrades::update::GameCheck::offered);
+        EXPECT_EQ(read_file(copy / "readme.txt"), "readme 1.0.0");
+        EXPECT_EQ(read_file(copy / "saves/slot1"), "slot one");
+    }
+    const std::vector<std::string> sent = counts_sent(1);
+    ASSERT_EQ(sent.size(), 1u); // the first install's alone
+    EXPECT_NE(sent[0].find("kind=install"), std::string::npos) << sent[0];
+}
