@@ -145,7 +145,9 @@ void on_abort_signal(int)
     _exit(aborted_exit_code);
 }
 
-void crash_now(const char* how)
+// The write through a null pointer is the point: the checking build must let it fault rather than
+// report it.
+__attribute__((no_sanitize("undefined"))) void crash_now(const char* how)
 {
     if (std::strcmp(how, "abort") == 0)
         std::abort();

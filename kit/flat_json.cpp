@@ -188,13 +188,20 @@ bool FlatJson::read_string(std::string& out)
             std::uint32_t point = unit;
             if (unit >= 0xD800 && unit <= 0xDBFF && text.size() - pos >= 6 && text[pos] == '\\' &&
                 text[pos + 1] == 'u') {
+                const std::uint64_t second_escape = pos;
                 pos += 2;
                 std::uint32_t second = 0;
                 if (!read_hex4(second)) {
                     fail("a broken \\u");
                     return false;
                 }
-                point = unit * 1024 + second - 0x35FDC00;
+                // Only a low surrogate completes the pair. Joined with anything else the sum lands
+                // on an unrelated character or beyond U+10FFFF, so the high one then stands alone
+                // and the escape after it is read by itself.
+                if (second >= 0xDC00 && second <= 0xDFFF)
+                    point = unit * 1024 + second - 0x35FDC00;
+                else
+                    pos = second_escape;
             }
             upgrades::json::append_utf8(point, &out);
             break;

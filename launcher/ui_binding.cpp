@@ -548,7 +548,11 @@ bool compile_node(const MarkupNode& in, TemplateNode& out, std::string& reason)
     out.tag = in.tag;
     if (in.is_text())
         return out.text.compile(in.text, reason);
-    for (const auto& [name, value] : in.attributes) {
+    for (const auto& attribute : in.attributes) {
+        // Named references rather than a structured binding: clang 14 (the fuzzing build) cannot
+        // capture a binding in a lambda.
+        const std::string& name = attribute.first;
+        const std::string& value = attribute.second;
         auto expression = [&](Expr& expr) { return Parser(value).parse(expr, reason); };
         if (name == "data-model") {
             continue;

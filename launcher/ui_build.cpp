@@ -49,6 +49,8 @@ void wrap_scroll_content(std::vector<MarkupNode>& nodes)
     });
 }
 
+// A fit element's children are replaced by its fitted text, so nothing inside one is collected: a
+// pointer to a fit nested in another would dangle once the outer one is fitted.
 void collect_fits(std::vector<MarkupNode>& nodes, std::vector<MarkupNode*>& out)
 {
     for (MarkupNode& node : nodes) {
@@ -56,7 +58,8 @@ void collect_fits(std::vector<MarkupNode>& nodes, std::vector<MarkupNode*>& out)
             continue;
         if (node.tag == "fit")
             out.push_back(&node);
-        collect_fits(node.children, out);
+        else
+            collect_fits(node.children, out);
     }
 }
 
@@ -284,12 +287,14 @@ void LauncherUi::Impl::build()
     built_highlight = highlight;
     const std::set<std::string> more = wanted_more();
     each_element(nodes, [&](MarkupNode& node) {
-        const std::string* id = node.attribute("id");
-        if (id == nullptr)
+        // A copy: set_class may add the class attribute, which moves the attributes the id sits in.
+        const std::string* found = node.attribute("id");
+        if (found == nullptr)
             return;
+        const std::string id = *found;
         for (const char* more_id : more_ids)
-            if (*id == more_id)
-                node.set_class("on", more.count(*id) != 0);
+            if (id == more_id)
+                node.set_class("on", more.count(id) != 0);
     });
     more_on = more;
     wrap_scroll_content(nodes);

@@ -28,8 +28,12 @@ long long whole_number(const std::string& text)
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value > LLONG_MAX / 10 ? LLONG_MAX : value * 10 + (text[i] - '0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        // Held at the limit before the step that would pass it: a wrapped value could come out
+        // as any number, the supported format among them.
+        int digit = text[i] - '0';
+        value = value > (LLONG_MAX - digit) / 10 ? LLONG_MAX : value * 10 + digit;
+    }
     return negative ? -value : value;
 }
 

@@ -8,7 +8,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <SDL3/SDL_thread.h>
+#include <SDL3/SDL_process.h>
+
+#include <system_error>
+#include <thread>
 
 namespace sdlfe {
 
@@ -64,27 +67,19 @@ int exit_code(SDL_Process*, int sdl_exit_code)
     return sdl_exit_code;
 }
 
-namespace {
-
-int reap(void* data)
-{
-    auto* process = static_cast<SDL_Process*>(data);
-    SDL_WaitProcess(process, true, nullptr);
-    SDL_DestroyProcess(process);
-    return 0;
-}
-
-} // namespace
-
 void let_go(SDL_Process* process)
 {
     // Someone must collect the child's exit, or it stays behind as a zombie until the launcher
     // ends; a small detached thread waits for it. Without a thread the zombie is the lesser harm.
-    if (SDL_Thread* thread = SDL_CreateThread(reap, "fl3 detached child", process)) {
-        SDL_DetachThread(thread);
-        return;
+    // A standard thread rather than SDL's: SDL 3.2 never frees the record of a detached thread.
+    try {
+        std::thread([process] {
+            SDL_WaitProcess(process, true, nullptr);
+            SDL_DestroyProcess(process);
+        }).detach();
+    } catch (const std::system_error&) {
+        SDL_DestroyProcess(process);
     }
-    SDL_DestroyProcess(process);
 }
 
 } // namespace child_platform

@@ -42,6 +42,12 @@ TEST(FlatJson, keeps_scalar_texts_as_written)
         {R"({"s":"\u00e9"})", "s", "\xC3\xA9"},
         {R"({"s":"\ud83d\ude00"})", "s", "\xF0\x9F\x98\x80"},
         {R"({"s":"\ud83dx"})", "s", "\xED\xA0\xBDx"},
+        {R"({"s":"\udbff\udfff"})", "s", "\xF4\x8F\xBF\xBF"},
+        // A high surrogate joins only a low one; any other escape after it is read by itself,
+        // never summed into a wrong character or one beyond U+10FFFF.
+        {R"({"s":"\udbff\uffff"})", "s", "\xED\xAF\xBF\xEF\xBF\xBF"},
+        {R"({"s":"\ud83d\u0041"})", "s", "\xED\xA0\xBD\x41"},
+        {R"({"s":"\ud83d\ud83d\ude00"})", "s", "\xED\xA0\xBD\xF0\x9F\x98\x80"},
         {R"({"s":"a\"b\\c\/d\n"})", "s", "a\"b\\c/d\n"},
         {"{\"s\":\"raw \x01 byte \xff\"}", "s", "raw \x01 byte \xff"},
     };

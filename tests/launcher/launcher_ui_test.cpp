@@ -233,6 +233,29 @@ TEST(LauncherUi, fit_shrinks_to_the_least_size_then_cuts)
     SDL_DestroyTexture(bigger);
 }
 
+// A fit shows only its own text: one nested inside it is dropped with the rest of its content,
+// never fitted after the outer one has replaced it.
+TEST(LauncherUi, a_fit_inside_a_fit_gives_way_to_the_outer_text)
+{
+    OwnDocument own("<fit class=\"t\" data-attr-text=\"title\"><fit class=\"t\" data-attr-text=\"words\"></fit></fit>",
+                    "fit.t { display: block; font-family: title; font-size: 16dp; }");
+    Launcher l(854, 480, own.dir.str());
+    sdlfe::UiModel model;
+    model.screen = "main";
+    model.title = "OUTER";
+    model.words = "INNER";
+    for (int round = 0; round < 2; ++round) {
+        l.draw(model);
+        const auto fits = l.inside().doc->root()->select_all("fit");
+        ASSERT_EQ(fits.size(), 1u);
+        std::string shown;
+        fits[0]->get_text(shown);
+        EXPECT_EQ(shown, "OUTER");
+        // A second build takes the kept decisions.
+        model.words = "OTHER";
+    }
+}
+
 const char* scroll_body =
     "<div data-if=\"screen == 'main'\"><div id=\"list\" class=\"scroll\"><div class=\"tall\"></div></div>"
     "<div id=\"more_up\"></div><div id=\"more_down\"></div></div>"

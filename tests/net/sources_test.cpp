@@ -40,6 +40,13 @@ TEST(Sources, reading_a_sources_text)
          "a sources format (2) this launcher does not read"},
         {"huge format", "{\"sources\": 100000000000000000000001, \"catalog\": " + one + ", \"keys\": []}", false,
          "a sources format (100000000000000000000001) this launcher does not read"},
+        {"format one past the limit", "{\"sources\": 9223372036854775808, \"catalog\": " + one + ", \"keys\": []}",
+         false, "a sources format (9223372036854775808) this launcher does not read"},
+        // Multiplying past the limit would wrap this one round to exactly 1.
+        {"format that wraps to 1", "{\"sources\": 92233720368547758081, \"catalog\": " + one + ", \"keys\": []}", false,
+         "a sources format (92233720368547758081) this launcher does not read"},
+        {"format below the limit", "{\"sources\": -9223372036854775809, \"catalog\": " + one + ", \"keys\": []}", false,
+         "a sources format (-9223372036854775809) this launcher does not read"},
         {"format as text", "{\"sources\": \"1\", \"catalog\": " + one + ", \"keys\": []}", false, "no sources number"},
         {"no format", "{\"catalog\": " + one + ", \"keys\": []}", false, "no sources number"},
         {"not an object", "[1]", false, "not an object"},
