@@ -451,8 +451,10 @@ void Launcher::frame()
     bool game_running = false;
     for (const RunningGame& slot : running)
         game_running = game_running || slot.process;
-    const bool hold = (list_has(holds, "checks") && (self_update_check || releases_check || work || job_meter)) ||
-                      (list_has(holds, "running") && game_running);
+    // A report to the usage counter belongs to the checks: closing now would cut it off.
+    const bool hold =
+        (list_has(holds, "checks") && (self_update_check || releases_check || work || job_meter || counts_sending())) ||
+        (list_has(holds, "running") && game_running);
     if (frame_limit > 0 && frames_drawn >= frame_limit && !later_asks_pending() && !pending && !hold)
         quit = true;
     pace_frame(t_draw);

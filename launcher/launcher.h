@@ -509,6 +509,7 @@ public:
     void refetch_catalog(const std::string& reason);
     void send_pending_counts(bool force);
     void send_counts(const own::CountsReport& report);
+    bool counts_sending() const;   // a usage-count request has not ended yet
     bool releases_asked(int game); // whether the releases check asks the game
     void open_update_screen();
 
@@ -590,6 +591,8 @@ public:
     // ---- State, in declaration order ----
 
     std::vector<std::thread> count_threads; // one per usage-count request; joined by the destructor
+    // How many of those requests are still under way; each thread lowers it when its request ends.
+    std::shared_ptr<std::atomic<int>> counts_in_flight = std::make_shared<std::atomic<int>>(0);
     PendingCount pending_count;
     bool self_updating = false; // the running install job asks a linked copy to update itself
     std::vector<CountsNote> count_notes;

@@ -28,11 +28,18 @@ void Launcher::send_counts(const own::CountsReport& report)
     const std::string address = counts_address_or_log(report, upgrades::update::catalog().counts, check_run);
     if (address.empty())
         return;
+    counts_in_flight->fetch_add(1);
     try {
-        count_threads.emplace_back(own::deliver_counts, address);
+        count_threads.emplace_back([address, in_flight = counts_in_flight] {
+            own::deliver_counts(address);
+            in_flight->fetch_sub(1);
+        });
     } catch (const std::system_error& error) {
+        counts_in_flight->fetch_sub(1);
         log_linef("counts: not sent (no thread: %s): %s", error.what(), address.c_str());
     }
 }
+
+bool Launcher::counts_sending() const { return counts_in_flight->load() > 0; }
 
 } // namespace sdlfe

@@ -1,0 +1,183 @@
+// Locating the main game: which copy is used (given at start, installed by the launcher, linked),
+// how a link is made, replaced by a newer copy or refused, and what the launcher records of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "games/install_record.h"
+#include "operations/launcher_fixture.h"
+#include "support/fake_game.h"
+#include "support/scoped_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The "games: fl3: " lines of a log, without their prefix and the status line that follows locating.
+std::vector<std::string> game_lines(const std::string& log)
+{
+    const std::string prefix = "fl3: launcher: games: fl3: ";
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        if (log.compare(start, prefix.size(), prefix) == 0 && log.compare(start + prefix.size(), 7, "status ") != 0)
+            lines.push_back(log.substr(start + prefix.size(), end - start - prefix.size()));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class LocateGame : public fl3test::LauncherTest {
+protected:
+    void SetUp() override
+    {
+        options.write_dir = (dir / "write").string();
+        fs::create_directories(dir / "games");
+    }
+
+    // A stamped copy of the main game in its own folder.
+    std::string copy(const std::string& folder, const std::string& version)
+    {
+        fl3test::FakeGame game(dir / folder);
+        game.stamp(version);
+        return game.path();
+    }
+
+    // The game's own record of where its program is, in the launcher's write folder.
+    void record(const std::string& program)
+    {
+        fl3test::write_file(dir / "write/rebuild-program.txt", "game=fl3\nprogram=" + program + "\n");
+    }
+
+    // A copy that the launcher installed into the default games folder.
+    std::string installed(const std::string& tag)
+    {
+        const std::string program = copy("games", tag);
+        sdlfe::games::InstallRecord record{"fl3", tag, "fl3.zip", std::string(64, 'a'), "github"};
+        fl3test::write_file(dir / "games/rebuild-game.txt", sdlfe::games::install_record_text(record));
+        return program;
+    }
+
+    // Builds the launcher as a check run (only the game's record is searched), locates game 0
+    // and answers the "games: fl3:" lines.
+    std::vector<std::string> locate()
+    {
+        sdlfe::Launcher& built = make();
+        built.check_run = true;
+        built.games_dir.folder = (dir / "games").string();
+        return game_lines(logged([&] { built.locate_game(0, false); }));
+    }
+
+    std::string config(const std::string& key) { return sdlfe::read_config_key(options.write_dir, key); }
+};
+
+} // namespace
+
+TEST_F(LocateGame, nothing_found_leaves_the_game_not_installed)
+{
+    EXPECT_EQ(locate(), std::vector<std::string>{"not installed"});
+    EXPECT_EQ(launcher->copies[0].kind, sdlfe::copy_none);
+    EXPECT_EQ(launcher->game_program(0), "");
+    EXPECT_EQ(launcher->installed_version(0), "");
+}
+
+TEST_F(LocateGame, a_recorded_copy_is_linked_and_remembered)
+{
+    const std::string program = copy("elsewhere", "v1.2.3");
+    record(program);
+    EXPECT_EQ(locate(),
+              (std::vector<std::string>{"found " + program + " (its record), linked", "linked v1.2.3 at " + program}));
+    EXPECT_EQ(launcher->copies[0].kind, sdlfe::copy_linked);
+    EXPECT_EQ(launcher->game_program(0), program);
+    EXPECT_EQ(launcher->installed_version(0), "v1.2.3");
+    EXPECT_EQ(config("link_fl3"), program);
+}
+
+TEST_F(LocateGame, a_newer_copy_replaces_the_link_and_a_gone_link_is_looked_for_again)
+{
+    const std::string older = copy("older", "v1.2.3");
+    const std::string newer = copy("newer", "v1.3.0");
+    record(newer);
+    ASSERT_TRUE(sdlfe::set_config_value(options.write_dir, "link_fl3", older));
+    EXPECT_EQ(locate(), (std::vector<std::string>{"found " + newer + " (v1.3.0), newer than the linked " + older +
+                                                      " (v1.2.3): linked",
+                                                  "linked v1.3.0 at " + newer}));
+    EXPECT_EQ(config("link_fl3"), newer);
+
+    // The linked program vanished: the record's copy is linked in its place.
+    launcher.reset();
+    fs::remove(newer);
+    record(older);
+    EXPECT_EQ(locate(),
+              (std::vector<std::string>{"the linked " + newer + " is gone or not this game's now",
+                                        "found " + older + " (its record), linked", "linked v1.2.3 at " + older}));
+    EXPECT_EQ(config("link_fl3"), older);
+}
+
+TEST_F(LocateGame, a_copy_the_player_unlinked_is_not_linked_again)
+{
+    const std::string program = copy("elsewhere", "v1.2.3");
+    record(program);
+    ASSERT_TRUE(sdlfe::set_config_value(options.write_dir, "unlinked_fl3", program));
+    EXPECT_EQ(locate(), std::vector<std::string>{"not installed"});
+    EXPECT_EQ(config("link_fl3"), "");
+}
+
+TEST_F(LocateGame, the_installed_copy_wins_unless_the_linked_one_is_newer)
+{
+    struct Row {
+        const char* label;
+        std::string linked_version;
+        int kind;
+    };
+    const Row rows[] = {
+        {"no linked copy", "", sdlfe::copy_installed},
+        {"an older linked copy", "v1.2.3", sdlfe::copy_installed},
+        {"an equal linked copy", "v1.3.0", sdlfe::copy_installed},
+        {"a newer linked copy", "v1.4.0", sdlfe::copy_linked},
+    };
+    const std::string program = installed("v1.3.0");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        launcher.reset();
+        fs::remove(dir / "write/rebuild-program.txt");
+        fs::remove(dir / "write/fl3.cfg");
+        std::string linked;
+        if (!row.linked_version.empty()) {
+            linked = copy("linked-" + row.linked_version, row.linked_version);
+            record(linked);
+        }
+        const std::vector<std::string> lines = locate();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(launcher->copies[0].kind, row.kind);
+        if (row.kind == sdlfe::copy_installed) {
+            EXPECT_EQ(lines.back(), "installed v1.3.0 (github) at " + program);
+            EXPECT_EQ(launcher->game_program(0), program);
+            EXPECT_EQ(launcher->installed_version(0), "v1.3.0");
+        } else {
+            EXPECT_EQ(lines.back(), "linked " + row.linked_version + " at " + linked);
+            EXPECT_EQ(launcher->game_program(0), linked);
+            EXPECT_EQ(launcher->installed_version(0), row.linked_version);
+        }
+    }
+}
+
+TEST_F(LocateGame, a_program_given_at_start_is_kept_and_nothing_is_linked)
+{
+    const std::string given = copy("given", "v1.0.0");
+    record(copy("elsewhere", "v1.9.0"));
+    options.fl3_program = given;
+    sdlfe::Launcher& built = make();
+    built.check_run = true;
+    built.program_known[0] = true;
+    const std::vector<std::string> lines = game_lines(logged([&] { built.locate_game(0, false); }));
+    EXPECT_EQ(lines, std::vector<std::string>{"beside this program"});
+    EXPECT_EQ(built.copies[0].kind, sdlfe::copy_given);
+    EXPECT_EQ(built.game_program(0), given);
+    EXPECT_EQ(config("link_fl3"), "");
+}
