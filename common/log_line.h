@@ -15,4 +15,7 @@ void log_line(std::string_view text, LogTo to = LogTo::output);
 // The same with printf formatting; `format` holds no prefix and no line end.
 [[gnu::format(printf, 1, 2)]] void log_linef(const char* format, ...);
 
+// A line about a started game's first frame or exit: "fl3launcher: " and the text.
+[[gnu::format(printf, 1, 2)]] void game_log_linef(const char* format, ...);
+
 } // namespace sdlfe

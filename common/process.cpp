@@ -38,6 +38,7 @@ SDL_Process* start_locked(SDL_PropertiesID properties)
 }
 
 constexpr const char* update_available_variable = "QX_UPDATE_AVAILABLE";
+constexpr const char* watches_variable = "FL3_LAUNCHER_WATCHES";
 constexpr std::size_t read_piece = 4096;
 constexpr Uint32 idle_wait_ms = 20;
 
@@ -119,14 +120,23 @@ ChildEnvironment& ChildEnvironment::operator=(ChildEnvironment&& other) noexcept
 
 ChildEnvironment child_environment(SDL_PropertiesID properties, const std::string& update_text)
 {
-    if (update_text.empty())
+    return child_environment(properties, update_text, GameWatch::as_launcher);
+}
+
+ChildEnvironment child_environment(SDL_PropertiesID properties, const std::string& update_text, GameWatch watch)
+{
+    SDL_Environment* own = SDL_GetEnvironment();
+    const bool watches_set = SDL_GetEnvironmentVariable(own, watches_variable) != nullptr;
+    const bool change_watches =
+        watch == GameWatch::watched || (watch == GameWatch::not_watched && watches_set);
+    if (update_text.empty() && !change_watches)
         return {};
     SDL_Environment* copy = SDL_CreateEnvironment(false);
     if (copy == nullptr)
         return {};
     ChildEnvironment holder(copy);
     // The copy is taken now, so a variable the launcher set in itself just before reaches the child.
-    if (char** entries = SDL_GetEnvironmentVariables(SDL_GetEnvironment())) {
+    if (char** entries = SDL_GetEnvironmentVariables(own)) {
         for (char** entry = entries; *entry != nullptr; ++entry) {
             const std::string text = *entry;
             const std::size_t equals = text.find('=');
@@ -137,7 +147,12 @@ ChildEnvironment child_environment(SDL_PropertiesID properties, const std::strin
         }
         SDL_free(entries);
     }
-    (void)SDL_SetEnvironmentVariable(copy, update_available_variable, update_text.c_str(), true);
+    if (!update_text.empty())
+        (void)SDL_SetEnvironmentVariable(copy, update_available_variable, update_text.c_str(), true);
+    if (watch == GameWatch::watched)
+        (void)SDL_SetEnvironmentVariable(copy, watches_variable, "1", true);
+    else if (watch == GameWatch::not_watched)
+        (void)SDL_UnsetEnvironmentVariable(copy, watches_variable);
     SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, copy);
     return holder;
 }

@@ -57,6 +57,17 @@ private:
 // the launcher's environment as it is. If the copy cannot be made, nothing is set either.
 ChildEnvironment child_environment(SDL_PropertiesID properties, const std::string& update_text);
 
+// What a started game hears of FL3_LAUNCHER_WATCHES (the launcher waits for it at its end).
+enum class GameWatch {
+    as_launcher, // whatever the launcher's own environment holds
+    watched,     // set to "1"
+    not_watched, // left out
+};
+
+// As above, with FL3_LAUNCHER_WATCHES set or left out in the child's copy only: the launcher's own
+// environment is never changed for a start, since other threads start children meanwhile.
+ChildEnvironment child_environment(SDL_PropertiesID properties, const std::string& update_text, GameWatch watch);
+
 // How a captured run went.
 enum class CapturedState {
     ended = 0,       // it started and ended by itself

@@ -43,7 +43,22 @@ ProcessProperties::ProcessProperties(const std::vector<std::string>& args, Child
         SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
         SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
         break;
+    case ChildOutput::inherited:
+        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_INHERITED);
+        SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_INHERITED);
+        break;
     }
+}
+
+void ProcessProperties::send_output_to(SDL_IOStream* stream)
+{
+    if (properties == 0 || stream == nullptr)
+        return;
+    SDL_SetNumberProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
+    SDL_SetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_STDOUT_POINTER, stream);
+    // SDL joins the errors to the output only while no choice of its own is set for them.
+    SDL_ClearProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER);
+    SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
 }
 
 ProcessProperties::ProcessProperties(const std::string& program, const std::vector<std::string>& args, ChildInput input,

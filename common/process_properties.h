@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_properties.h>
 
 namespace sdlfe {
@@ -14,6 +15,7 @@ enum class ChildOutput {
     none,             // output and errors dropped
     piped,            // output to a pipe the launcher reads; errors go where the launcher's go
     piped_and_errors, // output and errors joined into one pipe the launcher reads
+    inherited,        // output and errors go where the launcher's go
 };
 
 // Owns the set and the argument array SDL reads at creation, and destroys both with itself, so it
@@ -29,6 +31,10 @@ public:
 
     // 0 when SDL could not make the set (SDL's error text says why).
     SDL_PropertiesID id() const { return properties; }
+
+    // Sends the child's output and errors to `stream` (which must carry its file descriptor and
+    // stay open until the child was created) in place of what the constructor chose.
+    void send_output_to(SDL_IOStream* stream);
 
 private:
     std::vector<std::string> texts;

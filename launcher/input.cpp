@@ -67,7 +67,7 @@ void Launcher::handle_event(SDL_Event& event)
     }
     // A game that is starting gets no stray clicks from the launcher.
     for (const RunningGame& slot : running)
-        if (slot.process && !slot.first_frame)
+        if (slot.process && !slot.first_frame_seen)
             return;
     if (picker.wanted || screen == screen_work) {
         if (screen == screen_work && event.type == SDL_EVENT_MOUSE_BUTTON_UP &&

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,15 +79,22 @@ enum ConfirmKind : std::int32_t {
 
 class Launcher {
 public:
-    // A started game's slot, one per game. Destroying a slot frees its texts only: the game keeps
-    // running.
+    // A started game's slot, one per game (game i in slot i). Destroying a slot frees its texts
+    // only: the game keeps running.
     struct RunningGame {
         SDL_Process* process = nullptr; // null: the slot is empty
-        bool first_frame = false;       // its first frame was seen
-        bool watched = false;
-        double last_status_read = -1e9; // seconds; -1e9 none
-        std::string ready_file;
-        std::string status_text;
+        std::string name;               // the game's name in every message
+        std::string ready_file;         // passed with "--ready-file"; empty for quiet slots
+        std::uint64_t started_ns = 0;
+        bool first_frame_seen = false; // the ready file was seen (from the start for quiet slots)
+        bool no_first_frame_reported = false;
+        bool watched = false;           // inside the running AppImage: waited for at the launcher's end
+        bool quiet = false;             // started without a ready file
+        std::string said;               // the last line read from the ready status file
+        double last_status_read = -1e9; // ms since the start when the status file was last read
+        std::string output_log;         // a catalog game's output, else empty
+        std::string game_log;           // "fl3.log" in the write folder the game was given, else empty
+        std::filesystem::file_time_type started_file_time{};
     };
 
     // A status asked again on a detached thread; the thread and the Launcher share it, so it lives
@@ -525,7 +533,10 @@ public:
     void finish_uninstall(const own::Result& result);            // 10
     void finish_kit_job(int kind, const own::Result& result);    // 11, 12
     void finish_original_files(const own::Result& result);       // 13
-    void run_install_queue();                                    // installs the queued games while no job runs
+    void finish_served_look(const own::Result& result);
+    void finish_served_install(int kind, const own::Result& result);
+    void finish_disc_add(const own::Result& result);
+    void run_install_queue(); // installs the queued games while no job runs
     void take_installed_game(const games::Done& done);
     void log_download_plan(const std::string& title, const std::vector<StepPlan>& plan);
     StepPlan release_step(int game, const std::string& label);
@@ -544,7 +555,11 @@ public:
     void find_copies_served(int game);
     void search();
     void set_game_files_target();
-    void show_found_copy();
+    // A copy that the main game's or the expansion's setup (or, with `kit`, a catalog game's kit)
+    // found, shown on the found-copy question.
+    void show_found_copy(const std::string& path, const std::string& message, bool kit);
+    void after_kit_setup(const std::string& message); // a kit set the game files up
+    std::vector<std::string> add_game_arguments(std::vector<std::string> arguments, int game);
     void picked(int purpose, const std::string& path);
     void pick_game_folder_for(const std::string& path);
     void check_picked_file(const std::string& path);
@@ -585,8 +600,20 @@ public:
     void leave_out_update_step(const UpdateAllEntry& entry);
 
     // Started games.
+    std::string offered_update_for_start(int game); // the tag passed as QX_UPDATE_AVAILABLE, or ""
+    void record_quiet_game(int game, SDL_Process* process, const std::string& name);
+    bool movies_pending();
+    void convert_movies(std::function<void()> then);
+    // Shows the notes when they changed since `stored` (kept under `key` in fl3.cfg); true when
+    // the notes screen was opened.
+    bool show_notes_once(const std::vector<std::string>& lines, std::string& stored, const std::string& key);
     void watch_started_games();
+    void watch_running_game(RunningGame& slot, double elapsed_ms);
+    void take_game_exit(int game, int code);
+    void offer_game_files_after_exit(int game, bool quiet, bool failed, double seconds, const std::string& name);
     void wait_for_watched_game(int slot);
+    bool any_game_running() const;
+    bool closes_after_game() const { return close_after_game || options.play; }
 
     // ---- State, in declaration order ----
 
@@ -690,7 +717,11 @@ public:
     std::vector<std::string> once_notes;
     std::array<std::string, 3> program_stamps;
     bool cards_logged = false;
+    // The last kit_look's answer, kept until the next one.
+    std::shared_ptr<qxkit::SetupMessage> kit_answer;
     PerGame<RunningGame> running;
+    bool movies_asked = false;     // PLAY offered the movie conversion once this run
+    bool close_after_game = false; // the run was started to play one game: quit when it ends
     PerGame<bool> deferred_update{};
     bool entries_logged = false;
     Fl1Game fl1_game;

@@ -299,6 +299,7 @@ void Launcher::run_start_options()
     if (options.play_jf && !expansion_pressed) {
         if (!expansion_install.folder.empty()) {
             auto_ok = true;
+            close_after_game = true;
             activate(2);
             options.play_requested = true;
             if (!running[1].process)

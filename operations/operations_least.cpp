@@ -9,26 +9,30 @@
 
 namespace sdlfe {
 
+namespace {
+
+// The handling of the job kinds whose owners have not landed: the message as the status line,
+// back to the main screen.
+void finish_plainly(Launcher& launcher, const own::Result& result)
+{
+    launcher.status_line = result.message;
+    for (const std::string& note : result.notes)
+        launcher.status_line += " " + note;
+    launcher.status_good = result.ok;
+    launcher.screen = screen_main;
+    launcher.rebuild_items();
+}
+
+} // namespace
+
 // ---- Status of the games ----
 
 std::string Launcher::data_folder() { return options.write_dir; }
 
 // ---- Jobs and their results ----
 
-// The handling of the job kinds that other operations own: the plainest form (the message as the
-// status line, back to the main screen) until each lands.
-void Launcher::finish_served_job(int, const own::Result& result)
-{
-    status_line = result.message;
-    for (const std::string& note : result.notes)
-        status_line += " " + note;
-    status_good = result.ok;
-    screen = screen_main;
-    rebuild_items();
-}
-
-void Launcher::finish_data_move(const own::Result& result) { finish_served_job(job_move_data, result); }
-void Launcher::finish_old_copy_removal(const own::Result& result) { finish_served_job(job_remove_old_copy, result); }
+void Launcher::finish_data_move(const own::Result& result) { finish_plainly(*this, result); }
+void Launcher::finish_old_copy_removal(const own::Result& result) { finish_plainly(*this, result); }
 
 void Launcher::finish_self_update(const own::Result& result)
 {
@@ -42,28 +46,8 @@ void Launcher::finish_self_update(const own::Result& result)
     rebuild_items();
 }
 
-void Launcher::finish_kit_job(int kind, const own::Result& result) { finish_served_job(kind, result); }
-
 // ---- Game operations started by presses and flows ----
 
-void Launcher::show_game_files(int) {}
-void Launcher::open_kit_files(int, bool) {}
-void Launcher::find_copies_served(int) {}
-void Launcher::search() {}
-void Launcher::set_game_files_target() {}
-void Launcher::show_found_copy() {}
-void Launcher::look_at_copy(const std::string&) {}
-void Launcher::kit_look(const std::string&) {}
-void Launcher::add_from_disc(const std::string&) {}
-void Launcher::kit_install() {}
-void Launcher::served_work(int, const std::string&, const std::vector<std::string>&, int) {}
-void Launcher::offer_program_update(int, int) {}
-void Launcher::play() {}
-void Launcher::play_expansion() {}
-void Launcher::start_game(int) {}
-void Launcher::start_catalog_game(int, bool) {}
-void Launcher::start_remake_game() {}
-void Launcher::remake_too_old() {}
 void Launcher::confirm_move(const std::string&) {}
 void Launcher::start_move() {}
 
@@ -78,10 +62,5 @@ own::Job Launcher::self_update_job(const upgrades::update::Release&, const std::
 {
     return [](const own::ProgressCallback&) { return own::Result{}; };
 }
-
-// ---- Started games ----
-
-void Launcher::watch_started_games() {}
-void Launcher::wait_for_watched_game(int) {}
 
 } // namespace sdlfe

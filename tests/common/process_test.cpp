@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -275,4 +276,45 @@ TEST(DetachedStart, the_program_runs_on_and_nothing_of_it_is_left)
         << "process " << pid << " was left behind";
 
     EXPECT_FALSE(sdlfe::start_detached("/nonexistent/program", {}));
+}
+
+TEST(ChildEnvironment, the_watch_variable_reaches_only_the_started_child)
+{
+    const auto args = steps({"env:FL3_LAUNCHER_WATCHES", "env:QX_UPDATE_AVAILABLE"});
+    auto started_with = [&](sdlfe::GameWatch watch, const std::string& update_text) {
+        sdlfe::ProcessProperties properties(args, sdlfe::ChildInput::none, sdlfe::ChildOutput::piped);
+        sdlfe::ChildEnvironment environment = sdlfe::child_environment(properties.id(), update_text, watch);
+        Started started;
+        started.process = sdlfe::start_process(properties.id());
+        EXPECT_NE(started.process, nullptr) << SDL_GetError();
+        return started.process ? read_all(started.process) : std::string();
+    };
+    struct Row {
+        const char* label;
+        std::optional<std::string> launchers; // FL3_LAUNCHER_WATCHES in the launcher's own environment
+        sdlfe::GameWatch watch;
+        std::string update_text;
+        std::string child_hears;
+    };
+    const Row rows[] = {
+        {"a watched game is told", std::nullopt, sdlfe::GameWatch::watched, "",
+         "FL3_LAUNCHER_WATCHES=1\nQX_UPDATE_AVAILABLE unset\n"},
+        {"an inherited value does not reach an unwatched game", "1", sdlfe::GameWatch::not_watched, "",
+         "FL3_LAUNCHER_WATCHES unset\nQX_UPDATE_AVAILABLE unset\n"},
+        {"both together", "0", sdlfe::GameWatch::watched, "v2",
+         "FL3_LAUNCHER_WATCHES=1\nQX_UPDATE_AVAILABLE=v2\n"},
+        {"other starts inherit the launcher's value", "7", sdlfe::GameWatch::as_launcher, "",
+         "FL3_LAUNCHER_WATCHES=7\nQX_UPDATE_AVAILABLE unset\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (row.launchers)
+            ASSERT_TRUE(qxkit::env::set("FL3_LAUNCHER_WATCHES", *row.launchers));
+        else
+            ASSERT_TRUE(qxkit::env::unset("FL3_LAUNCHER_WATCHES"));
+        EXPECT_EQ(started_with(row.watch, row.update_text), row.child_hears);
+        // The launcher's own environment is never changed by a start.
+        EXPECT_EQ(qxkit::env::get("FL3_LAUNCHER_WATCHES"), row.launchers);
+    }
+    (void)qxkit::env::unset("FL3_LAUNCHER_WATCHES");
 }

@@ -11,7 +11,7 @@
 // The script language is described at the top of tests/support/programs/fake_game.cpp. In short:
 // sections [status], [setup], [setup --TASK], [update] and [run] hold actions, one a line:
 // print TEXT, print-crlf TEXT, put TEXT, error TEXT, sleep MS, hang, await PATH, exit CODE, crash,
-// close-input, set-version V, touch PATH, remove PATH, spawn-helper PATH WHEN V, and on-cancel ACTION (run when
+// close-input, set-version V, touch PATH, remove PATH, spawn-helper PATH WHEN V, status-file TEXT, ready-file, await-text PATH TEXT, and on-cancel ACTION (run when
 // "cancel" arrives on standard input; without such lines the game ignores it). A mode without a
 // section gives a correct default answer. ${version}, ${to} and ${game} are replaced in texts.
 //

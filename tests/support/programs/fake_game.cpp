@@ -37,6 +37,10 @@
 //                     create PATH, then leave a detached helper behind that sets the version to V
 //                     ("-": unchanged) and removes PATH after WHEN: a number of ms, or a path the
 //                     helper waits for until it exists (at most two minutes)
+//   status-file TEXT  TEXT and a line feed, as a new file at the ready file's path + ".status"
+//   ready-file        create the ready file (the path after "--ready-file") as a new file
+//   await-text PATH TEXT
+//                     wait as await does until the file PATH holds TEXT (at most two minutes)
 //   on-cancel ACTION  run ACTION (in the order given) once "cancel" arrives on standard input
 //                     while waiting; a section without on-cancel lines ignores "cancel"
 //
@@ -83,6 +87,7 @@ struct State {
     std::string log_path;
     std::string version_path;
     std::string to;
+    std::string ready; // the path after "--ready-file"
     std::string game;
     bool input_open = true;
     std::string pending_input;
@@ -312,6 +317,35 @@ void spawn_helper(const std::string& text)
     _exit(0);
 }
 
+// A game makes its ready and status files new and never through a link, as a real one must.
+void create_new(const std::string& path, const std::string& text)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        write_out(2, "fake game: cannot create " + path + ": " + std::strerror(errno) + "\n");
+        return;
+    }
+    write_out(fd, text);
+    close(fd);
+}
+
+bool holds_text(const std::string& path, const std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str().find(text) != std::string::npos;
+}
+
+void await_text(const std::string& words)
+{
+    const std::size_t space = words.find(' ');
+    const std::string path = words.substr(0, space);
+    const std::string text = space == std::string::npos ? "" : words.substr(space + 1);
+    for (long long waited = 0; waited < await_limit_ms && !holds_text(path, text); waited += 5)
+        wait_for(5);
+}
+
 void run_action(const Action& action)
 {
     const std::string text = expand(action.text);
@@ -329,6 +363,12 @@ void run_action(const Action& action)
         wait_for(-1);
     else if (action.verb == "await")
         wait_for(await_limit_ms, text);
+    else if (action.verb == "await-text")
+        await_text(text);
+    else if (action.verb == "status-file")
+        create_new(state.ready + ".status", text + "\n");
+    else if (action.verb == "ready-file")
+        create_new(state.ready, "");
     else if (action.verb == "exit")
         finish(std::atoi(text.c_str()));
     else if (action.verb == "crash")
@@ -425,6 +465,8 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--to")
             state.to = args[i + 1];
+        else if (args[i] == "--ready-file")
+            state.ready = args[i + 1];
 
     std::string mode = args.empty() ? "run" : args[0];
     std::string section = "run";
