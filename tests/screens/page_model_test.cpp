@@ -181,7 +181,7 @@ TEST_F(ScreensTest, game_files_model_names_the_copy_in_use)
     launcher.status[4].files_state = sdlfe::games::files_ready;
     launcher.status[4].where = "/g/ewk/files";
     m = launcher.model();
-    EXPECT_EQ(lines_at(m.words, 480 * 24 / 25), 3);
+    EXPECT_EQ(lines_at(m.words, 480 * 24 / 25), 4);
     EXPECT_EQ(m.words.substr(m.words.size() - 3), ellipsis);
     EXPECT_EQ(m.status, "In use: /g/ewk/files");
     launcher.status[4].note = "found by the search, not set up yet";
@@ -303,3 +303,21 @@ TEST_F(ScreensTest, job_line_of_a_card)
 }
 
 } // namespace
+
+// The GAME FILES paragraph of the main game and the expansion ends with the promise that the
+// player's disc and copies are left alone; at the width of a condensed bold face (7 px a byte) it
+// takes four lines and none of it is cut.
+TEST_F(ScreensTest, the_game_files_paragraph_keeps_its_last_sentence)
+{
+    fl3test::measure_per_byte(launcher.ui, 7);
+    for (int game : {0, 1}) {
+        SCOPED_TRACE(game);
+        launcher.files_game = game;
+        launcher.own_files_screen = true;
+        launcher.screen = sdlfe::screen_find;
+        launcher.rebuild_items();
+        sdlfe::UiModel m = launcher.model();
+        EXPECT_TRUE(ends_with(m.words, "left untouched.")) << m.words;
+        EXPECT_EQ(lines_at(m.words, 460 / 7), 4);
+    }
+}
