@@ -1,20 +1,12 @@
 #include "app/restarted_from.h"
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <signal.h>
-#include <thread>
+
+#include "platform/process_end.h"
 
 namespace sdlfe {
-
-namespace {
-
-// A process that can still be signalled (even one of another user, which answers EPERM) lives.
-bool is_running(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
-
-} // namespace
 
 RestartWait wait_for_process_end(const std::string& process_id)
 {
@@ -24,14 +16,13 @@ RestartWait wait_for_process_end(const std::string& process_id)
     // Zero would name the launcher's own process group, and a negative text reads as a huge number.
     if (number == 0 || number > static_cast<unsigned long>(INT_MAX))
         return wait;
-    pid_t pid = static_cast<pid_t>(number);
-    if (!is_running(pid))
+    const int pid = static_cast<int>(number);
+    if (!process_exists(pid))
         return wait;
+    // An earlier launcher that has ended but is not yet reaped by its parent ends this wait at once.
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    const auto limit = std::chrono::milliseconds(2000);
-    while (is_running(pid) && clock::now() - start < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    (void)wait_for_end(pid, 2000);
     wait.text = "waited for its end";
     wait.waited_ms =
         static_cast<unsigned long>(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count());

@@ -15,9 +15,9 @@ struct CatalogCache {
     std::string version;
     // The assets folder: sources.json and the shipped pictures.
     std::string assets;
-    // Non-empty while the game with this key is installed or linked here; may be unset, and then
-    // every game counts as not installed.
-    std::function<std::string(const std::string& key)> game_folder;
+    // The presence answer for a game key: "installed here", "linked here" or the empty text when
+    // neither holds; may be unset, and then every game counts as neither.
+    std::function<std::string(const std::string& key)> presence;
 };
 
 // The folder "catalog" under the root, or beside the program of a portable copy; empty when the

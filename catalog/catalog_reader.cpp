@@ -14,7 +14,7 @@ namespace upgrades::update {
 namespace {
 
 using upgrades::json::Value;
-namespace kind = upgrades::json::kind;
+using kind = upgrades::json::kind;
 
 constexpr std::int32_t format_read = 1;
 constexpr std::size_t max_homes = 4;

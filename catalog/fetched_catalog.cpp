@@ -13,7 +13,6 @@
 namespace upgrades::update {
 namespace {
 
-constexpr std::size_t max_game_key = 32;
 constexpr std::size_t max_plain_name = 96;
 
 // Letters and digits plus the `extra` characters, `min` to `max` bytes, no "..".
@@ -85,13 +84,7 @@ std::string broken_rule(CatalogGame& game, const std::string& launcher_version)
 
 } // namespace
 
-bool is_plain_game_key(std::string_view key)
-{
-    if (key.empty() || key.size() > max_game_key || key[0] == '-' || key[0] == '_')
-        return false;
-    return std::all_of(key.begin(), key.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
-}
+bool is_plain_game_key(std::string_view key) { return is_plain(key, 1, max_plain_name, "_-"); }
 
 bool read_fetched_catalog(std::string_view text, const std::string& launcher_version, Catalog* out,
                           std::vector<std::string>* warnings, std::string* error)

@@ -20,8 +20,9 @@ namespace upgrades::update {
 // not newer. `warnings` may be null.
 [[nodiscard]] Catalog overlay_catalog(const Catalog& base, const Catalog& fetched, std::vector<std::string>* warnings);
 
-// Whether a text is a plain game key: lower-case letters, digits, '-' and '_', 1 to 32 bytes, not
-// beginning with '-' or '_'. Keys end up in file names and configuration keys.
+// Whether a text is a plain game key: 1 to 96 ASCII letters of either case, digits, '_' and '-'.
+// Keys end up in file names and configuration keys, and such a name is safe in both; catalogs that
+// peers publish may use any key of this form.
 [[nodiscard]] bool is_plain_game_key(std::string_view key);
 
 } // namespace upgrades::update

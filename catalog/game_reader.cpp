@@ -9,7 +9,7 @@ namespace upgrades::update {
 namespace {
 
 using upgrades::json::Value;
-namespace kind = upgrades::json::kind;
+using kind = upgrades::json::kind;
 
 constexpr std::size_t max_sources = 4;
 

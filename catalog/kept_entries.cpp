@@ -35,7 +35,7 @@ bool is_builtin_game(const std::string& key)
 
 std::string installed_answer(const CatalogCache& cache, const std::string& key)
 {
-    return cache.game_folder ? cache.game_folder(key) : std::string();
+    return cache.presence ? cache.presence(key) : std::string();
 }
 
 template <typename Entry> const Entry* find_key(const std::vector<Entry>& entries, const std::string& key)
@@ -99,12 +99,12 @@ void keep_catalog_entry(const CatalogCache& cache, const std::string& key)
 void keep_installed_entries(const CatalogCache& cache, const std::vector<upgrades::update::CatalogGame>& games,
                             const std::string& text)
 {
-    if (cache.root.empty() || !cache.game_folder)
+    if (cache.root.empty() || !cache.presence)
         return;
     for (const upgrades::update::CatalogGame& game : games) {
         if (is_builtin_game(game.key))
             continue;
-        if (!cache.game_folder(game.key).empty())
+        if (!cache.presence(game.key).empty())
             write_kept_entry(cache, game.key, text);
     }
 }

@@ -14,7 +14,13 @@ foreach(asset IN LISTS FL3_ASSET_FILES)
   list(APPEND FL3_ASSET_OUTPUTS "${FL3_ASSETS_OUT}/${asset}")
 endforeach()
 
-foreach(pair "font.ttf=DejaVuSans-Bold.ttf" "font_body.ttf=DejaVuSans.ttf")
+# The title font is the condensed bold face where the system has it (fonts-dejavu-extra): the
+# screens' line budgets (the GAME FILES paragraph, the cards' buttons) are set for a condensed face.
+set(FL3_TITLE_FONT "DejaVuSans-Bold.ttf")
+if(EXISTS "${FL3_FONT_DIR}/DejaVuSansCondensed-Bold.ttf")
+  set(FL3_TITLE_FONT "DejaVuSansCondensed-Bold.ttf")
+endif()
+foreach(pair "font.ttf=${FL3_TITLE_FONT}" "font_body.ttf=DejaVuSans.ttf")
   string(REPLACE "=" ";" parts "${pair}")
   list(GET parts 0 target_name)
   list(GET parts 1 source_name)

@@ -15,22 +15,16 @@
 
 namespace upgrades::json {
 
-// The kinds of node, as the `type` field holds them.
-namespace kind {
-inline constexpr std::int32_t null = 0;
-inline constexpr std::int32_t boolean = 1;
-inline constexpr std::int32_t number = 2;
-inline constexpr std::int32_t string = 3;
-inline constexpr std::int32_t array = 4;
-inline constexpr std::int32_t object = 5;
-} // namespace kind
+// The kinds of node, as the `type` field holds them; scoped so that `kind::string` and the others
+// do not clash with the library's names of the same spelling.
+enum class kind : std::int32_t { null = 0, boolean = 1, number = 2, string = 3, array = 4, object = 5 };
 
 struct Member;
 
 // One node of the tree. A fresh node is null. The fields are declared so that destruction takes
 // the members first, then the items, then the text.
 struct Value {
-    std::int32_t type = kind::null;
+    kind type = kind::null;
     bool flag = false;           // a boolean's value
     std::string text;            // a string's contents (escapes resolved) or a number's text as written
     std::vector<Value> items;    // an array's elements in text order

@@ -16,7 +16,7 @@ namespace sdlfe::games {
 
 struct FileCheck {
     enum Verdict : std::int32_t { matches = 0, unchecked = 1, differs = 2 };
-    std::int32_t verdict = unchecked;
+    Verdict verdict = unchecked;
     std::string digest; // the zip's SHA-256; empty when it cannot be read
     std::string text;   // the sentence for the player
 };

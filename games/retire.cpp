@@ -106,7 +106,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
         result.message = "the new copy's status names " + status.game + stays;
         return result;
     }
-    if (status.files_state != 1) {
+    if (status.files_state != files_ready) {
         result.message = "the new copy's files are " + files_state_name(status.files_state) + stays;
         return result;
     }

@@ -103,7 +103,10 @@ std::string program_id(upgrades::update::Game game)
     }
 }
 
-std::string files_state_name(int state) { return state == 1 ? "ready" : state == 2 ? "incomplete" : "missing"; }
+std::string files_state_name(FilesState state)
+{
+    return state == files_ready ? "ready" : state == files_incomplete ? "incomplete" : "missing";
+}
 
 std::string first_output_line(const std::string& output)
 {
@@ -147,7 +150,9 @@ bool read_status(const std::string& text, sdlfe::games::StatusAnswer& answer, st
     read.game = json.value("game");
     read.version = json.value("version");
     const std::string state = json.value("files.state");
-    read.files_state = state == "ready" ? 1 : state == "incomplete" ? 2 : 0;
+    read.files_state = state == "ready"        ? sdlfe::games::files_ready
+                       : state == "incomplete" ? sdlfe::games::files_incomplete
+                                               : sdlfe::games::files_missing;
     read.where = json.value("files.where");
     read.data = json.value("files.data");
     read.missing = json.list("files.missing");

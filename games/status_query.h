@@ -11,12 +11,17 @@
 
 namespace sdlfe::games {
 
+// The state of a program's original game files as its answer names them: "ready", "incomplete",
+// and anything else (or nothing) as missing. The numbers are part of what the answer means to the
+// rest of the launcher, which compares them.
+enum FilesState : std::int32_t { files_missing = 0, files_ready = 1, files_incomplete = 2 };
+
 // A game program's answer to "--status". A key the answer lacks gives "", an empty list or 0.
 struct StatusAnswer {
     std::string game; // the program's identity
     std::string version;
-    int files_state = 0; // 1 "ready", 2 "incomplete", 0 anything else
-    std::string where;   // the folder of its original game files
+    FilesState files_state = files_missing;
+    std::string where; // the folder of its original game files
     std::string data;
     std::vector<std::string> missing;
     std::vector<std::string> lacks;
@@ -45,7 +50,7 @@ struct StatusAnswer {
 std::string program_id(upgrades::update::Game game);
 
 // "ready", "incomplete" or "missing".
-std::string files_state_name(int state);
+std::string files_state_name(FilesState state);
 
 // The line of a program's output that failure phrases quote: the bytes before the first line
 // break, cut at 160 bytes with "...", or "nothing printed".

@@ -17,7 +17,7 @@ struct RemovalPlan {
         uninstaller = 1,    // run the uninstaller of its Setup
         delete_program = 2, // delete the AppImage or the application bundle that holds the program
     };
-    std::int32_t kind = keep;
+    Kind kind = keep;
     std::string path; // the uninstaller, or the file or bundle to delete; empty for keep
     std::string why;  // keep only: the player's sentence; empty when the copy is not one for this
 };

@@ -48,9 +48,9 @@ char32_t next_character(std::string_view text, size_t& at)
     return code;
 }
 
-FontFace::FontFace(void* library_face, int px) : face_(library_face), size_(nullptr)
+FontFace::FontFace(FT_FaceRec_* library_face, int px) : face_(library_face), size_(nullptr)
 {
-    FT_Face face = static_cast<FT_Face>(face_);
+    FT_Face face = face_;
     FT_Size size = nullptr;
     if (FT_New_Size(face, &size) == 0) {
         size_ = size;
@@ -72,7 +72,7 @@ FontFace::FontFace(void* library_face, int px) : face_(library_face), size_(null
 FontFace::~FontFace()
 {
     if (size_ != nullptr)
-        FT_Done_Size(static_cast<FT_Size>(size_));
+        FT_Done_Size(size_);
 }
 
 FontFace::Glyph& FontFace::glyph(char32_t code)
@@ -91,8 +91,8 @@ FontFace::Glyph& FontFace::glyph(char32_t code)
     }
     if (size_ == nullptr)
         return *found;
-    FT_Face face = static_cast<FT_Face>(face_);
-    FT_Activate_Size(static_cast<FT_Size>(size_));
+    FT_Face face = face_;
+    FT_Activate_Size(size_);
     found->index = FT_Get_Char_Index(face, code);
     if (found->index == 0 && code != replacement)
         found->index = FT_Get_Char_Index(face, replacement);
@@ -106,8 +106,8 @@ int FontFace::kerning(unsigned left, unsigned right)
     if (!has_kerning_ || left == 0 || right == 0)
         return 0;
     FT_Vector delta{};
-    FT_Activate_Size(static_cast<FT_Size>(size_));
-    if (FT_Get_Kerning(static_cast<FT_Face>(face_), left, right, FT_KERNING_DEFAULT, &delta) != 0)
+    FT_Activate_Size(size_);
+    if (FT_Get_Kerning(face_, left, right, FT_KERNING_DEFAULT, &delta) != 0)
         return 0;
     return round_26_6(delta.x);
 }
@@ -158,8 +158,8 @@ void FontFace::raster(Glyph& g)
     g.rastered = true;
     if (size_ == nullptr)
         return;
-    FT_Face face = static_cast<FT_Face>(face_);
-    FT_Activate_Size(static_cast<FT_Size>(size_));
+    FT_Face face = face_;
+    FT_Activate_Size(size_);
     if (FT_Load_Glyph(face, g.index, FT_LOAD_TARGET_LIGHT | FT_LOAD_RENDER) != 0)
         return;
     const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -266,9 +266,9 @@ FontEngine::~FontEngine()
 {
     faces_.clear();
     for (auto& [family, face] : families_)
-        FT_Done_Face(static_cast<FT_Face>(face));
+        FT_Done_Face(face);
     if (library_ != nullptr)
-        FT_Done_FreeType(static_cast<FT_Library>(library_));
+        FT_Done_FreeType(library_);
 }
 
 bool FontEngine::add_family(const std::string& family, const unsigned char* bytes, size_t size)
@@ -276,12 +276,12 @@ bool FontEngine::add_family(const std::string& family, const unsigned char* byte
     if (library_ == nullptr || bytes == nullptr || size == 0)
         return false;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(static_cast<FT_Library>(library_), bytes, static_cast<FT_Long>(size), 0, &face) != 0)
+    if (FT_New_Memory_Face(library_, bytes, static_cast<FT_Long>(size), 0, &face) != 0)
         return false;
     if (auto old = families_.find(family); old != families_.end()) {
         for (auto it = faces_.begin(); it != faces_.end();)
             it = it->first.first == family ? faces_.erase(it) : std::next(it);
-        FT_Done_Face(static_cast<FT_Face>(old->second));
+        FT_Done_Face(old->second);
     }
     families_[family] = face;
     return true;

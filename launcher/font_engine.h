@@ -12,6 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+// FreeType's handle types are pointers to these records; declaring the records keeps FreeType's own
+// headers out of every file that includes this one.
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+struct FT_SizeRec_;
+
 namespace sdlfe {
 
 class Renderer;
@@ -31,7 +37,7 @@ struct PremultipliedColor {
 
 class FontFace {
 public:
-    FontFace(void* library_face, int px);
+    FontFace(FT_FaceRec_* library_face, int px);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -59,8 +65,8 @@ private:
     bool place_in_atlas(int width, int height, int& x, int& y);
     int kerning(unsigned left, unsigned right);
 
-    void* face_; // FT_Face, shared by every size of the family
-    void* size_; // FT_Size of this face
+    FT_FaceRec_* face_; // shared by every size of the family
+    FT_SizeRec_* size_; // this face's own size
     FontMetrics metrics_;
     bool has_kerning_ = false;
     Glyph ascii_[128];
@@ -91,8 +97,8 @@ public:
     void release_textures(Renderer& renderer);
 
 private:
-    void* library_ = nullptr;               // FT_Library
-    std::map<std::string, void*> families_; // FT_Face per family
+    FT_LibraryRec_* library_ = nullptr;
+    std::map<std::string, FT_FaceRec_*> families_; // one face per family, shared by its sizes
     std::map<std::pair<std::string, int>, std::unique_ptr<FontFace>> faces_;
 };
 

@@ -305,7 +305,7 @@ void Launcher::run_automation()
         install_queue.empty() && (!unattended_run || set("FL3_LAUNCHER_AUTO_ORIGINAL") || live_check())) {
         for (int i = 0; i < count; ++i) {
             if (marks.original_tried[i] || game_program(i).empty() || running[i].process || later_asks[i] ||
-                !answered[i] || status[i].files_state != 0 || !lacks_game_files(i))
+                !answered[i] || status[i].files_state != games::files_missing || !lacks_game_files(i))
                 continue;
             marks.original_unpressed = true;
             files_on_card = true; // the attempt shows on the game's card, not on the work screen

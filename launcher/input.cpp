@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "common/log_line.h"
+#include "launcher/design_size.h"
 #include "launcher/input.h"
 #include "launcher/launcher.h"
 #include "platform/environment.h"
@@ -179,13 +180,13 @@ void Launcher::perform_mouse_command()
     float y = 0;
     if (std::sscanf(command.c_str(), "%15s %f,%f", word, &x, &y) < 2)
         return;
-    int width = 854;
-    int height = 480;
+    int width = design_width;
+    int height = design_height;
     if (!window || !SDL_GetWindowSize(window, &width, &height)) {
-        width = 854;
-        height = 480;
+        width = design_width;
+        height = design_height;
     }
-    const float scale = std::min(static_cast<float>(width) / 854.0f, static_cast<float>(height) / 480.0f);
+    const float scale = design_scale(width, height);
     const int under = ui.item_under_pointer();
     const std::string over = under >= 0 && under < static_cast<int>(items.size())
                                  ? items[static_cast<size_t>(under)].shown_label()

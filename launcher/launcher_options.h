@@ -51,7 +51,7 @@ struct LauncherOptions {
 // What the launcher leaves when it closes. The entry drops it: no game is started afterwards.
 struct LauncherChoice {
     enum Kind : std::int32_t { nothing = 0, play = 1 };
-    std::int32_t kind = nothing;
+    Kind kind = nothing;
     std::string folder;           // the install folder of the game to play
     SDL_Window* window = nullptr; // a window handed over, closed by SDL's shut-down
 };

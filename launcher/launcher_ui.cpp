@@ -41,10 +41,7 @@ void LauncherUi::Impl::load_font(const std::string& path, const std::string& fam
         buffer.swap(fresh);
 }
 
-FontFace* LauncherUi::Impl::face(bool body, int px) const
-{
-    return const_cast<FontEngine&>(fonts).face(body ? "body" : "title", px);
-}
+FontFace* LauncherUi::Impl::face(bool body, int px) const { return fonts.face(body ? "body" : "title", px); }
 
 int LauncherUi::Impl::measure(const std::string& text, FontFace* f) const
 {

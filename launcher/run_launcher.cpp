@@ -39,7 +39,7 @@ LauncherChoice run_launcher(const LauncherOptions& options)
     cache.root = run.options.write_dir;
     cache.version = launcher_version;
     cache.assets = assets_folder();
-    cache.game_folder = game_presence_for(run.options.write_dir, default_games);
+    cache.presence = game_presence_for(run.options.write_dir, default_games);
     // The catalog is settled before anything else of the run reads the game table.
     choose_catalog(cache, run.check_run);
 

@@ -8,6 +8,7 @@
 #include "common/hands_off.h"
 #include "common/log_line.h"
 #include "common/version.h"
+#include "launcher/design_size.h"
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
 #include "net/release_homes.h"
@@ -25,8 +26,8 @@ constexpr const char* disc_status =
 // The picture's size: FL3_LAUNCHER_SHOT_SIZE as WxH, each kept within 64 to 8192.
 void shot_size(int& width, int& height)
 {
-    width = 854;
-    height = 480;
+    width = design_width;
+    height = design_height;
     if (auto size = qxkit::env::get("FL3_LAUNCHER_SHOT_SIZE")) {
         int w = 0;
         int h = 0;

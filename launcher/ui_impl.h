@@ -63,7 +63,8 @@ struct LauncherUi::Impl {
     // The font files' bytes: the text engine reads its faces from them in place.
     std::vector<unsigned char> title_font_bytes;
     std::vector<unsigned char> body_font_bytes;
-    FontEngine fonts;
+    // Faces are made on first use, also while a const measure asks for one: a cache, not state.
+    mutable FontEngine fonts;
     UiContainer container{fonts, renderer};
     litehtml::context engine;
     BoundDocument bound;

@@ -89,8 +89,9 @@ struct UiModel {
     std::vector<UiLine> page_notes;
     std::map<std::string, std::vector<UiButton>> place_buttons;
 
-    // Member by member, the screen name first as the quick way out; fraction compares exactly.
-    bool operator==(const UiModel& other) const;
+    // Every member in declaration order, so a member added later is compared too and a change to it
+    // redraws; the screen name comes first and is the quick way out. fraction compares exactly.
+    bool operator==(const UiModel&) const = default;
 };
 
 // The status kind of an UPDATE ALL entry's state number: 1 "dim", 2 "going", 3 "good", 4 "gray",

@@ -22,7 +22,7 @@ struct GameCheck {
         offered = 3,    // newer than the installed copy, or installable when none is
         newest = 4,
     };
-    std::int32_t verdict = not_judged;
+    Verdict verdict = not_judged;
     Release release; // in verdicts 3 and 4, the newest usable release gathered across the homes
     Platform platform = Platform::windows;
     std::string text;

@@ -13,7 +13,7 @@ namespace upgrades::update {
 
 struct Verdict {
     enum State : std::int32_t { update_offered = 0, newest = 1, check_failed = 2 };
-    std::int32_t state = check_failed;
+    State state = check_failed;
     Release release;                // the newest usable release gathered across the homes; empty when the check failed
     std::string text;               // the player's sentence
     std::vector<ReleaseNote> notes; // every usable release's notes, newest first

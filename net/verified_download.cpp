@@ -22,7 +22,7 @@ using upgrades::update::Release;
 // One home's trusted digest for the file, found at most once per call.
 struct SumsRecord {
     bool done = false;
-    std::int32_t kind = VerifiedDownload::ok; // ok when the home gave a digest
+    VerifiedDownload::Kind kind = VerifiedDownload::ok; // ok when the home gave a digest
     std::string digest;
     std::string detail;
 };

@@ -23,7 +23,7 @@ struct VerifiedDownload {
         mismatch = 6,
         sums_not_trusted = 7, // not signed by a trusted key, and the home may not serve it unsigned
     };
-    std::int32_t kind = stopped;
+    Kind kind = stopped;
     std::string sha256;          // on success, the kept file's digest
     std::string detail;          // the reason for the log and the player's text
     std::string expected_sha256; // for a mismatch

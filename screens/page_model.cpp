@@ -146,7 +146,10 @@ UiModel Launcher::model()
         break;
     }
     case screen_find:
-        m.words = fit_lines(m.words, 13, 480, 3, "find words");
+        // Four lines, not three: in the condensed bold faces this system has (wider than the narrow
+        // face the paragraph was written for) its last sentence, the promise that the player's disc
+        // and copies are left untouched, needs a fourth line, and the screen has room below it.
+        m.words = fit_lines(m.words, 13, 480, 4, "find words");
         m.status = fit_lines(m.status, 13, 480, 2, "find");
         break;
     case screen_confirm:

@@ -12,7 +12,7 @@ packages=(
   libarchive-dev zlib1g-dev liblzma-dev libfreetype-dev libpng-dev libsodium-dev
   liblitehtml-dev libgumbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  curl openssl libarchive-tools xvfb xauth fonts-dejavu-core
+  curl openssl libarchive-tools xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   # What SDL3 needs for its X11, offscreen and dummy video drivers and for sound.
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxfixes-dev libxss-dev
   libxtst-dev libxkbcommon-dev libgl-dev libegl-dev libgles-dev libasound2-dev libpulse-dev

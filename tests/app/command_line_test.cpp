@@ -21,8 +21,6 @@ Parsed parse(const std::vector<std::string>& args)
 
 } // namespace
 
-TEST(CommandLine, usage_text_is_the_fixed_245_bytes) { EXPECT_EQ(std::string(sdlfe::usage_text).size(), 245u); }
-
 TEST(CommandLine, stops_at_version_and_at_the_first_argument_that_is_not_an_option)
 {
     const struct {

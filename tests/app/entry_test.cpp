@@ -108,12 +108,19 @@ TEST(Entry, an_argument_that_is_not_an_option_prints_the_usage_and_ends_with_2)
         {"--nosound", "--crash-box", "text"},
         {"--window", "800x600", "extra"},
     };
+    // Written out here rather than taken from the program, so that a change to the text shows.
+    const std::string usage =
+        "usage: fl3launcher [--version] [--write-dir DIR] [--windowed | --window WxH] [--nosound] [--hidden] "
+        "[--no-import]\n"
+        "    [--launcher-shot FILE [--launcher-screen main|setup|work|notes|found]] [--launcher-play] "
+        "[--launcher-fl1]\n"
+        "    [--after-update]\n";
+    ASSERT_EQ(usage.size(), 245u);
     for (const auto& args : rows) {
         Ran ran = box.run(args);
         EXPECT_EQ(ran.exit_code, 2) << args[0];
         EXPECT_EQ(ran.out, "");
-        EXPECT_EQ(ran.err, sdlfe::usage_text);
-        EXPECT_EQ(ran.err.size(), 245u);
+        EXPECT_EQ(ran.err, usage);
     }
     EXPECT_TRUE(files_under(box.root()).empty());
 }
@@ -192,10 +199,13 @@ TEST(Entry, a_launcher_started_again_says_whom_it_waited_for)
     // The test itself is a process that outlives the wait.
     box.env["FL3_RESTARTED_FROM"] = std::to_string(getpid());
     std::string log = logged_run(box);
-    EXPECT_TRUE(
-        std::regex_search(log, std::regex("^fl3: started again from process " + std::to_string(getpid()) +
-                                          " \\(waited for its end, 2[0-9]{3} ms\\); the last log moved at try 1\n")))
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(log, found,
+                                  std::regex("^fl3: started again from process " + std::to_string(getpid()) +
+                                             " \\(waited for its end, ([0-9]+) ms\\); the last log moved at try 1\n")))
         << log;
+    // The whole limit, however long a busy machine takes beyond it.
+    EXPECT_GE(std::stol(found[1].str()), 2000) << log;
 }
 
 TEST(Entry, with_a_terminal_the_lines_show_there_and_in_the_log)

@@ -68,7 +68,7 @@ protected:
         for (const char* game : {"fl3", "jf", "fl1", "fl1r", "ewk", "ewkrm"}) {
             write_file(dir / (std::string("assets/badge_") + game + ".png"), "shipped");
         }
-        cache.game_folder = [this](const std::string& game_key) {
+        cache.presence = [this](const std::string& game_key) {
             auto found = installed.find(game_key);
             return found == installed.end() ? std::string() : found->second;
         };
@@ -116,7 +116,7 @@ protected:
     TempDir dir;
     TestKey key{"catalog cache test key"};
     sdlfe::CatalogCache cache;
-    std::map<std::string, std::string> installed; // key -> the game_folder answer
+    std::map<std::string, std::string> installed; // key -> the presence answer
 };
 
 } // namespace fl3test

@@ -24,31 +24,30 @@ JsonObject game_with(const std::string& key, const std::string& field, const std
     return game_object(key).text(field, value);
 }
 
+// A plain game whose key alone is `key`: its other names stay those of the key "g".
+JsonObject keyed(const std::string& key) { return game_object("g").text("key", key); }
+
 TEST(FetchedCatalog, drops_each_game_that_breaks_a_rule)
 {
     JsonObject slash_asset = game_object("g");
     slash_asset.set("assets", R"({"windows":"a/{tag}.zip","mac":"{tag}","linux":"{tag}"})");
-    const std::string plain = "games (g): its key, program, tag prefix or an asset is not a plain name";
+    const auto not_plain = [](const std::string& key) {
+        return "games (" + key + "): its key, program, tag prefix or an asset is not a plain name";
+    };
+    const std::string plain = not_plain("g");
     const RuleRow rows[] = {
         {"another account", game_with("g", "repo", "someone/g-qx"),
          "games (g): its repo someone/g-qx is not under " + owner},
         {"owner and nothing", game_with("g", "repo", owner + "/"), "games (g): its repo  is not a repo's name"},
         {"second slash", game_with("g", "repo", owner + "/a/b"), "games (g): its repo a/b is not a repo's name"},
         {"dot-dot repo", game_with("g", "repo", "a..b"), "games (g): its repo a..b is not a repo's name"},
-        {"key of 97 bytes", game_object(std::string(97, 'k')),
+        {"key of 97 bytes", keyed(std::string(97, 'k')),
          "games (" + std::string(97, 'k') + "): its key, program, tag prefix or an asset is not a plain name"},
         {"program with a dot", game_with("g", "program", "g.exe"), plain},
         {"tag prefix with a space", game_with("g", "tag_prefix", "g v"), plain},
         {"asset with a slash", slash_asset, plain},
-        // Keys end up in file names and configuration keys: only plain short names are taken.
-        {"key with upper case", game_object("Fl3x"),
-         "games (Fl3x): its key, program, tag prefix or an asset is not a plain name"},
-        {"key of 33 bytes", game_object(std::string(33, 'k')),
-         "games (" + std::string(33, 'k') + "): its key, program, tag prefix or an asset is not a plain name"},
-        {"key beginning with a dash", game_object("-g"),
-         "games (-g): its key, program, tag prefix or an asset is not a plain name"},
-        {"key beginning with an underscore", game_object("_g"),
-         "games (_g): its key, program, tag prefix or an asset is not a plain name"},
+        {"key with a dot", keyed("a.b"), not_plain("a.b")},
+        {"key with a space", keyed("a b"), not_plain("a b")},
         {"newer launcher", game_with("g", "min_launcher", "2.5.0"),
          "games (g): it needs launcher 2.5.0 or newer (this is v2.4.1)"},
         {"upper-case png", game_with("g", "badge", "badge.PNG"), "games (g): its art is not a plain .png name"},
@@ -65,7 +64,11 @@ TEST(FetchedCatalog, drops_each_game_that_breaks_a_rule)
         {"same launcher", game_with("g", "min_launcher", "2.4.1"), ""},
         {"older launcher", game_with("g", "min_launcher", "2.0"), ""},
         {"badge of five bytes", game_with("g", "badge", "a.png"), ""},
-        {"key of 32 bytes", game_object(std::string(32, 'k')), ""},
+        // Any key of letters of either case, digits, '_' and '-' up to 96 bytes makes a safe name.
+        {"key of 96 bytes", keyed(std::string(96, 'k')), ""},
+        {"key with upper case", keyed("Fl3x"), ""},
+        {"key beginning with a dash", keyed("-g"), ""},
+        {"key beginning with an underscore", keyed("_g"), ""},
     };
     for (const RuleRow& row : rows) {
         std::string text = catalog_object({family_object("fl3").json()}, {row.game.json()}).json();

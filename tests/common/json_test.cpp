@@ -100,7 +100,7 @@ TEST(Json, keeps_number_runs_and_string_bytes_as_they_are)
     struct Row {
         const char* label;
         std::string text;
-        std::int32_t type;
+        json::kind type;
         std::string result;
     };
     const Row rows[] = {

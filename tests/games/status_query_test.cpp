@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "common/closing.h"
 #include "games/status_query.h"
@@ -115,8 +116,6 @@ TEST(StatusQuery, reads_values_by_their_rules)
         int value;
     };
     const Row rows[] = {
-        {R"({"kit":1,"files":{"state":"READY"}})", &StatusAnswer::files_state, 0},
-        {R"({"kit":1,"files":{"state":"ready"}})", &StatusAnswer::files_state, 1},
         {R"({"kit":1,"notes":["a","b"],"notes_once":5})", &StatusAnswer::notes_once, 2},
         {R"({"kit":1,"notes":["a"],"notes_once":-3})", &StatusAnswer::notes_once, 0},
         {R"({"kit":1,"update":-1})", &StatusAnswer::update, 0},
@@ -130,6 +129,19 @@ TEST(StatusQuery, reads_values_by_their_rules)
         std::string reason;
         ASSERT_TRUE(qxkit::read_status(row.text, answer, &reason)) << reason;
         EXPECT_EQ(answer.*(row.field), row.value);
+    }
+    const std::pair<const char*, sdlfe::games::FilesState> states[] = {
+        {"ready", sdlfe::games::files_ready},   {"incomplete", sdlfe::games::files_incomplete},
+        {"READY", sdlfe::games::files_missing}, {"missing", sdlfe::games::files_missing},
+        {"", sdlfe::games::files_missing},
+    };
+    for (const auto& [state, expected] : states) {
+        SCOPED_TRACE(state);
+        StatusAnswer answer;
+        std::string reason;
+        ASSERT_TRUE(qxkit::read_status(std::string(R"({"kit":1,"files":{"state":")") + state + "\"}}", answer, &reason))
+            << reason;
+        EXPECT_EQ(answer.files_state, expected);
     }
     StatusAnswer answer;
     std::string reason;
@@ -195,7 +207,7 @@ TEST(StatusQuery, program_identities_and_file_state_words)
     EXPECT_EQ(sdlfe::games::program_id(static_cast<Game>(4)), "kindling");
     EXPECT_EQ(sdlfe::games::program_id(static_cast<Game>(5)), "");
     EXPECT_EQ(sdlfe::games::program_id(static_cast<Game>(7)), "");
-    EXPECT_EQ(sdlfe::games::files_state_name(1), "ready");
-    EXPECT_EQ(sdlfe::games::files_state_name(2), "incomplete");
-    EXPECT_EQ(sdlfe::games::files_state_name(0), "missing");
+    EXPECT_EQ(sdlfe::games::files_state_name(sdlfe::games::files_ready), "ready");
+    EXPECT_EQ(sdlfe::games::files_state_name(sdlfe::games::files_incomplete), "incomplete");
+    EXPECT_EQ(sdlfe::games::files_state_name(sdlfe::games::files_missing), "missing");
 }

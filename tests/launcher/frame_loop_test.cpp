@@ -33,7 +33,8 @@ protected:
     void TearDown() override { sdlfe::set_closing(false); }
 
     // A finished check whose verdict is the same for every run game.
-    static void finish_check(sdlfe::Launcher& launcher, int verdict, const std::string& text)
+    static void finish_check(sdlfe::Launcher& launcher, upgrades::update::GameCheck::Verdict verdict,
+                             const std::string& text)
     {
         launcher.releases_check = std::make_unique<sdlfe::Launcher::ReleasesCheck>();
         for (auto& check : launcher.releases_check->checks) {

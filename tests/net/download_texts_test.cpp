@@ -8,7 +8,7 @@ using namespace sdlfe;
 TEST(DownloadTexts, outcome_sentences_and_log_line)
 {
     struct Row {
-        std::int32_t kind;
+        VerifiedDownload::Kind kind;
         const char* detail;
         const char* log;
         const char* sentence;

@@ -44,10 +44,10 @@ TEST(Rejudge, offered_or_newest_follows_the_version_installed_now)
 {
     struct Row {
         const char* label;
-        std::int32_t verdict;
+        GameCheck::Verdict verdict;
         std::string tag;
         std::string installed;
-        std::int32_t after;
+        GameCheck::Verdict after;
     };
     const Row rows[] = {
         {"nothing installed", GameCheck::newest, "v1.2.0", "", GameCheck::offered},

@@ -100,9 +100,10 @@ TEST_F(StatusQueries, bad_answers_give_their_reason_and_nothing_else)
         {"not JSON", "[status]\nprint hello there\n", "no status in its answer: hello there"},
         {"a cut object", "[status]\nprint {\"kit\":1,\"game\":\"ewh\",\"version\":\"1\n",
          "no status in its answer: {\"kit\":1,"},
-        // Past 16 MiB the output is cut, so an endless answer cannot fill the launcher's memory.
+        // Past 16 MiB the output is cut, so an endless answer cannot fill the launcher's memory. Its
+        // limit is generous: 17 MiB through a pipe can take half a minute on a busy machine.
         {"too long", "[status]\nprint {\"kit\":1,\"note\":\"" + std::string(17u << 20, 'x') + "\"}\n",
-         "no status in its answer: {\"kit\":1,"},
+         "no status in its answer: {\"kit\":1,", "120"},
         {"late", "[status]\nhang\n", "no answer in 1 s: stopped", "1"},
         {"an exit", "[status]\nprint oops\nexit 3\n", "it exited 3: oops"},
     };

@@ -69,10 +69,12 @@ TEST(GameKeys, only_plain_keys_pass_and_the_others_are_logged_printably)
     EXPECT_FALSE(sdlfe::plain_key_or_log("../up", "its release notes"));
     EXPECT_FALSE(sdlfe::plain_key_or_log("a\nfl3: launcher: forged", "its link"));
     EXPECT_FALSE(sdlfe::plain_key_or_log("", "its link"));
-    EXPECT_FALSE(sdlfe::plain_key_or_log("Upper", "its link"));
+    EXPECT_TRUE(sdlfe::plain_key_or_log("Upper_Case-Key", "its link"));
+    EXPECT_FALSE(sdlfe::plain_key_or_log(std::string(97, 'k'), "its link"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fl3: launcher: games: the game key \"../up\" is not a plain key: its release notes skipped\n"
               "fl3: launcher: games: the game key \"a?fl3: launcher: forged\" is not a plain key: its link skipped\n"
               "fl3: launcher: games: the game key \"\" is not a plain key: its link skipped\n"
-              "fl3: launcher: games: the game key \"Upper\" is not a plain key: its link skipped\n");
+              "fl3: launcher: games: the game key \"" +
+                  std::string(97, 'k') + "\" is not a plain key: its link skipped\n");
 }

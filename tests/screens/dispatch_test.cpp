@@ -152,8 +152,8 @@ TEST_F(DispatchTest, update_all_ticks)
 {
     const auto choosing = [](Launcher& l, auto&) {
         l.update_all.mode = 1;
-        l.update_all.entries = {{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, 0},
-                                {4, "Kindling Vidarod", "", "2.0.0", false, true, 0}};
+        l.update_all.entries = {{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, Launcher::entry_not_started},
+                                {4, "Kindling Vidarod", "", "2.0.0", false, true, Launcher::entry_not_started}};
     };
     after = [](Launcher& l) {
         EXPECT_FALSE(l.update_all.entries[0].ticked);
@@ -522,10 +522,10 @@ TEST_F(DispatchTest, update_all_box_cancel_close_and_summary)
     using Entry = Launcher::UpdateAllEntry;
     const auto ended = [](Launcher& l, auto&) {
         l.update_all.mode = 3;
-        l.update_all.entries = {Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, 3},
-                                Entry{4, "Kindling Vidarod", "1.0.0", "2.0.0", true, false, 5},
-                                Entry{5, "Kindling Remake", "", "0.9.0", false, false, 6},
-                                Entry{6, "Harrowing Vidarod", "1.0.0", "1.1.0", true, false, 3}};
+        l.update_all.entries = {Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, Launcher::entry_done},
+                                Entry{4, "Kindling Vidarod", "1.0.0", "2.0.0", true, false, Launcher::entry_failed},
+                                Entry{5, "Kindling Remake", "", "0.9.0", false, false, Launcher::entry_left_out},
+                                Entry{6, "Harrowing Vidarod", "1.0.0", "1.1.0", true, false, Launcher::entry_done}};
     };
     check({
         {"summary",
@@ -552,7 +552,7 @@ TEST_F(DispatchTest, update_all_box_cancel_close_and_summary)
     press({"CANCEL while choosing closes the box",
            [](Launcher& l, auto&) {
                l.update_all.mode = 1;
-               l.update_all.entries = {Entry{3, "F", "", "1", true, false, 0}};
+               l.update_all.entries = {Entry{3, "F", "", "1", true, false, Launcher::entry_not_started}};
            },
            82,
            {}});

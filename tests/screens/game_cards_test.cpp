@@ -27,7 +27,7 @@ struct CardRow {
 void answered(Launcher& l, int game, int files_state, int setup = 1)
 {
     l.answered[static_cast<size_t>(game)] = true;
-    l.status[static_cast<size_t>(game)].files_state = files_state;
+    l.status[static_cast<size_t>(game)].files_state = static_cast<sdlfe::games::FilesState>(files_state);
     l.status[static_cast<size_t>(game)].setup = setup;
 }
 

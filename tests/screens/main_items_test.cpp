@@ -132,8 +132,9 @@ TEST_F(ScreensTest, update_all_box_by_mode_with_its_focus)
 {
     using Entry = Launcher::UpdateAllEntry;
     launcher.update_all.mode = 1;
-    launcher.update_all.entries = {Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, 0},
-                                   Entry{4, "Kindling Vidarod", "", "2.0.0", false, true, 0}};
+    launcher.update_all.entries = {
+        Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, Launcher::entry_not_started},
+        Entry{4, "Kindling Vidarod", "", "2.0.0", false, true, Launcher::entry_not_started}};
     launcher.rebuild_items();
     const size_t first_box = launcher.items.size() - 4;
     const V shown = names();
@@ -164,12 +165,13 @@ TEST_F(ScreensTest, update_all_box_by_mode_with_its_focus)
     EXPECT_EQ(launcher.focus, static_cast<int>(launcher.items.size() - 1));
 
     launcher.update_all.mode = 3;
-    launcher.update_all.entries.push_back(Entry{-1, "Ironmark launcher", "2.4.1", "2.5.0", true, false, 1});
+    launcher.update_all.entries.push_back(
+        Entry{-1, "Ironmark launcher", "2.4.1", "2.5.0", true, false, Launcher::entry_waiting});
     launcher.rebuild_items();
     const V ended = names();
     EXPECT_EQ(V(ended.end() - 2, ended.end()), (V{"UPDATE LAUNCHER", "CLOSE"}));
     EXPECT_EQ(launcher.items[static_cast<size_t>(launcher.focus)].label, "UPDATE LAUNCHER");
-    launcher.update_all.entries.back().state = 3;
+    launcher.update_all.entries.back().state = Launcher::entry_done;
     launcher.rebuild_items();
     EXPECT_EQ(names().back(), "CLOSE");
     EXPECT_STREQ(launcher.items.back().style, "amber");

@@ -60,7 +60,7 @@ TEST_F(ScreensTest, expansion_notes_and_whether_it_can_start)
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, "the full-quality sounds");
     EXPECT_EQ(lines, (V{"Its music goes into a folder."}));
-    launcher.status[1].files_state = 1;
+    launcher.status[1].files_state = sdlfe::games::files_ready;
     launcher.expansion_notes(lines, nullptr);
     EXPECT_EQ(lines.size(), 1u);
 

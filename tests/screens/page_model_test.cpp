@@ -74,8 +74,9 @@ TEST_F(ScreensTest, update_all_rows_in_the_model)
 {
     using Entry = sdlfe::Launcher::UpdateAllEntry;
     launcher.update_all.mode = 3;
-    launcher.update_all.entries = {Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, 5},
-                                   Entry{-1, "Ironmark launcher", "", "2.5.0", true, false, 1}};
+    launcher.update_all.entries = {
+        Entry{3, "Ferrolance 1 Vidarod", "1.4.0", "1.5.0", true, false, sdlfe::Launcher::entry_failed},
+        Entry{-1, "Ironmark launcher", "", "2.5.0", true, false, sdlfe::Launcher::entry_waiting}};
     sdlfe::UiModel m = launcher.model();
     EXPECT_EQ(m.variant, "updated");
     EXPECT_EQ(m.title, "UPDATES");
@@ -85,7 +86,7 @@ TEST_F(ScreensTest, update_all_rows_in_the_model)
     EXPECT_EQ(m.items[0].kind, "bad");
     EXPECT_EQ(m.items[1].version, "2.5.0");
     EXPECT_EQ(m.items[1].kind, "dim");
-    launcher.update_all.entries[0].state = 3;
+    launcher.update_all.entries[0].state = sdlfe::Launcher::entry_done;
     EXPECT_EQ(launcher.model().text, "");
     launcher.update_all.mode = 1;
     m = launcher.model();
@@ -177,10 +178,10 @@ TEST_F(ScreensTest, game_files_model_names_the_copy_in_use)
     launcher.status_line.clear();
     launcher.kit_files.game = 4;
     launcher.kit_files.description.find_words = words(200);
-    launcher.status[4].files_state = 1;
+    launcher.status[4].files_state = sdlfe::games::files_ready;
     launcher.status[4].where = "/g/ewk/files";
     m = launcher.model();
-    EXPECT_EQ(lines_at(m.words, 480 * 24 / 25), 3);
+    EXPECT_EQ(lines_at(m.words, 480 * 24 / 25), 4);
     EXPECT_EQ(m.words.substr(m.words.size() - 3), ellipsis);
     EXPECT_EQ(m.status, "In use: /g/ewk/files");
     launcher.status[4].note = "found by the search, not set up yet";
@@ -233,9 +234,10 @@ TEST_F(ScreensTest, game_page_model_of_the_uninstall_question_and_whats_new)
     launcher.games_dir.folder = "/games";
     launcher.uninstall_confirm = true;
     launcher.uninstall_linked = true;
-    launcher.removal_plans[3] = {2, "/apps/Ferro1.AppImage", ""};
+    launcher.removal_plans[3] = {sdlfe::games::RemovalPlan::delete_program, "/apps/Ferro1.AppImage", ""};
     launcher.rebuild_items();
-    launcher.removal_plans[3] = {2, "/apps/Ferro1.AppImage", ""}; // the rebuild made it afresh
+    launcher.removal_plans[3] = {sdlfe::games::RemovalPlan::delete_program, "/apps/Ferro1.AppImage",
+                                 ""}; // the rebuild made it afresh
     sdlfe::UiModel m = launcher.model();
     EXPECT_EQ(m.variant, "ask");
     EXPECT_EQ(m.title, "UNINSTALL FERROLANCE 1 VIDAROD?");
@@ -301,3 +303,21 @@ TEST_F(ScreensTest, job_line_of_a_card)
 }
 
 } // namespace
+
+// The GAME FILES paragraph of the main game and the expansion ends with the promise that the
+// player's disc and copies are left alone; at the width of a condensed bold face (7 px a byte) it
+// takes four lines and none of it is cut.
+TEST_F(ScreensTest, the_game_files_paragraph_keeps_its_last_sentence)
+{
+    fl3test::measure_per_byte(launcher.ui, 7);
+    for (int game : {0, 1}) {
+        SCOPED_TRACE(game);
+        launcher.files_game = game;
+        launcher.own_files_screen = true;
+        launcher.screen = sdlfe::screen_find;
+        launcher.rebuild_items();
+        sdlfe::UiModel m = launcher.model();
+        EXPECT_TRUE(ends_with(m.words, "left untouched.")) << m.words;
+        EXPECT_EQ(lines_at(m.words, 460 / 7), 4);
+    }
+}

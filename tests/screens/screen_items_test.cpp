@@ -30,7 +30,7 @@ TEST_F(ScreensTest, game_files_screen_offers_what_the_game_can_use)
         l.kit_files.description.find_sub = "Its disc or folder";
         l.options.ewk_program = "/g/ewk/Kindling.exe";
         l.answered[ewk] = true;
-        l.status[ewk].files_state = files_state;
+        l.status[ewk].files_state = static_cast<sdlfe::games::FilesState>(files_state);
         l.status[ewk].setup = 1;
         l.status[ewk].note = note;
     };

@@ -75,7 +75,9 @@ std::vector<Card> cards()
          "BUILT ON FERROLANCE 3",
          {{"Ready, official", "amber", 0},
           {"data 1.0 with 1.2 files, program v2.4.0", "dim", 0},
-          {"C:\\Games\\Ironmark\\Ferrolance 3", "dim", 0}},
+          {"C:\\Users\\Jos\xC3\xA9 Mar\xC3\xAD"
+           "a\\Documents\\Games\\Ironmark\\Collections\\Ferrolance 3 (the complete edition)",
+           "dim", 3}},
          "PLAY",
          true,
          true,
@@ -198,7 +200,7 @@ std::vector<SampleModel> sample_models()
         auto& t1 = add_button(m, "ticks", "Jackal's Fen", "2.0.1 \xE2\x86\x92 2.1.0", "tick ticked", true);
         t1.state = "waiting";
         auto& t2 = add_button(m, "ticks", "Ferrolance 1 Remake", "1.2.3 \xE2\x86\x92 1.3.0", "tick", true);
-        t2.state = "left for now";
+        t2.state = "running: close it to update";
         auto& t3 = add_button(m, "ticks", "Ironmark launcher", "2.4.1 \xE2\x86\x92 2.5.0", "tick ticked", true);
         t3.state = "waiting";
         add_button(m, "box", "UPDATE ALL", "", "amber", true);
@@ -286,6 +288,37 @@ std::vector<SampleModel> sample_models()
         add_button(m, "tabs", "SETTINGS", "", "flat tab current", true);
         add_button(m, "tabs", "WHAT'S NEW", "", "flat tab", true);
         out.push_back({"game", m, 1});
+    }
+
+    {
+        // A game that is not installed yet: its row offers the download in amber.
+        UiModel m = frame("game", "KINDLING REMAKE");
+        UiPanel copy;
+        copy.title = "INSTALLED GAME";
+        copy.buttons = "r0";
+        copy.on = true;
+        copy.lines = {{"Not installed", "text", 0}, {"Version 1.4.0 is available", "path", 0}};
+        m.rows = {copy};
+        add_button(m, "r0", "DOWNLOAD", "", "amber", true);
+        add_button(m, "links", "LINK A COPY ALREADY INSTALLED", "", "flat", true);
+        add_button(m, "links", "INSTALL FROM A DOWNLOADED FILE", "", "flat", true);
+        add_button(m, "foot", "BACK", "", "plate", true);
+        add_button(m, "tabs", "SETTINGS", "", "flat tab current", true);
+        add_button(m, "tabs", "WHAT'S NEW", "", "flat tab", true);
+        out.push_back({"game-download", m, 0});
+    }
+
+    {
+        UiModel m = frame("confirm", "FERROLANCE 3: JACKAL'S FEN");
+        m.variant = "nomusic";
+        m.title = "NO MUSIC ADDED";
+        m.words = "That disc image has no CD audio tracks, so there is no music in it. The game plays fine "
+                  "without its music.";
+        add_button(m, "plates", "PLAY WITHOUT MUSIC", "", "amber", true);
+        add_button(m, "pick", "PICK A FILE", "An image, a .zip, or any file of it", "plate", true);
+        add_button(m, "pick", "PICK A FOLDER", "The disc's, or its image's", "plate", true);
+        add_button(m, "foot", "BACK", "", "plate", true);
+        out.push_back({"confirm-nomusic", m, 0});
     }
 
     {
