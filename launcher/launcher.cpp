@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <SDL3/SDL_process.h>
+
 #include "common/closing.h"
 #include "platform/environment.h"
 
@@ -48,6 +50,13 @@ Launcher::~Launcher()
         if (thread.joinable())
             thread.join();
     sounds.release();
+    // A game still in its slot keeps running; only the launcher's handle on it is freed. A run
+    // that ended normally has emptied the slots already.
+    for (RunningGame& slot : running)
+        if (slot.process) {
+            SDL_DestroyProcess(slot.process);
+            slot.process = nullptr;
+        }
     // The members go in reverse order; work's destructor cancels and joins a job still running.
 }
 

@@ -2,14 +2,27 @@
 
 #include <SDL3/SDL_stdinc.h>
 
+#include <string_view>
+
 namespace qxkit::env {
 
+// Read from a copy of the whole environment: the single-variable query keeps its answer in a
+// per-thread store that only SDL's own threads free, so each worker thread that asked leaked it.
 std::optional<std::string> get(const std::string& name)
 {
-    const char* value = SDL_GetEnvironmentVariable(SDL_GetEnvironment(), name.c_str());
-    if (value == nullptr)
+    char** variables = SDL_GetEnvironmentVariables(SDL_GetEnvironment());
+    if (variables == nullptr)
         return std::nullopt;
-    return std::string(value);
+    std::optional<std::string> value;
+    for (char** each = variables; *each != nullptr; ++each) {
+        const std::string_view entry(*each);
+        if (entry.size() > name.size() && entry[name.size()] == '=' && entry.compare(0, name.size(), name) == 0) {
+            value = std::string(entry.substr(name.size() + 1));
+            break;
+        }
+    }
+    SDL_free(variables);
+    return value;
 }
 
 std::string get_or_empty(const std::string& name) { return get(name).value_or(std::string()); }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -80,6 +81,13 @@ Ran run_program(const Run& run)
     std::vector<std::string> env_texts;
     for (const auto& [name, value] : run.env)
         env_texts.push_back(name + "=" + value);
+    // A checking build's options (where reports go, which leaks are known) reach the program too,
+    // so its findings fail the run instead of only changing its exit code.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && run.env.find(name) == run.env.end())
+            env_texts.push_back(std::string(name) + "=" + value);
+    }
     std::vector<char*> argv = pointers(argv_texts);
     std::vector<char*> envp = pointers(env_texts);
 
