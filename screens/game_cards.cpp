@@ -13,9 +13,6 @@ using upgrades::update::catalog_game;
 using upgrades::update::GameCheck;
 using upgrades::update::tag_version;
 
-constexpr const char* dot = " \xC2\xB7 ";
-constexpr const char* searched_not_set_up = "found by the search, not set up yet";
-
 } // namespace
 
 void Launcher::add_update_ready_line(GameCard& card, int game)
@@ -59,10 +56,11 @@ void Launcher::installed_card(GameCard& card, int game)
     const std::string version = launcher_copy[g] ? tag_version(copies[g].record.tag) : answer.version;
     if (answered[g]) {
         if (answer.files_state == 1) {
-            if (answer.note == searched_not_set_up) {
+            if (games::found_not_set_up(answer)) {
                 card.lines = {"Game files found, not set up yet", "PLAY sets them up"};
             } else {
-                card.lines = {version.empty() ? "Ready" : "Ready" + std::string(dot) + version, answer.where};
+                card.lines = {version.empty() ? "Ready" : "Ready" + std::string(part_separator) + version,
+                              answer.where};
                 if (!answer.note.empty())
                     card.lines.push_back(answer.note);
             }
@@ -75,7 +73,8 @@ void Launcher::installed_card(GameCard& card, int game)
             card.lines = {"Game files not ready", second};
         }
     } else {
-        card.lines = {version.empty() ? "Installed" : "Installed" + std::string(dot) + version, "PLAY sets it up"};
+        card.lines = {version.empty() ? "Installed" : "Installed" + std::string(part_separator) + version,
+                      "PLAY sets it up"};
     }
     card.fit_keeps();
     add_update_ready_line(card, game);
@@ -161,7 +160,7 @@ void Launcher::fl1_card(GameCard& card)
     }
     const std::string& stamp = program_stamps[2];
     const bool folder_known = !fl1_game.files_folder.empty();
-    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + dot +
+    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + part_separator +
                   (folder_known ? "1989 game found" : "1989 game not found yet")};
     std::string second;
     if (!needs_hint().empty()) {
