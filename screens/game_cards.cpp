@@ -13,6 +13,21 @@ using upgrades::update::catalog_game;
 using upgrades::update::GameCheck;
 using upgrades::update::tag_version;
 
+// Puts the button of what the game's files need on the card; false, with the card unchanged, when
+// they need nothing.
+bool put_files_need_button(GameCard& card, const GameFilesNeed& need)
+{
+    if (need.id == 0)
+        return false;
+    card.button_id = need.id;
+    card.label = need.label;
+    card.hint = need.text;
+    return true;
+}
+
+// The second line of a card whose game files are not here: why the last try failed, if it did.
+std::string files_failure_line(const std::string& failure) { return failure.empty() ? "Not downloaded yet" : failure; }
+
 } // namespace
 
 void Launcher::add_update_ready_line(GameCard& card, int game)
@@ -84,30 +99,22 @@ void Launcher::installed_card(GameCard& card, int game)
     card.game = game;
 
     const GameFilesNeed need = game_files_need(game);
-    if (need.id == 0)
+    if (!put_files_need_button(card, need))
         return;
-    card.button_id = need.id;
-    card.label = need.label;
-    card.hint = need.text;
     if (need.id != 230 + game) {
         card.lines = {"Not ready", need.text};
         card.fit_keeps();
         add_update_ready_line(card, game);
     } else if (card.lines.size() >= 2) {
-        card.lines[1] = files_failure[g].empty() ? "Not downloaded yet" : files_failure[g];
+        card.lines[1] = files_failure_line(files_failure[g]);
     }
 }
 
 void Launcher::apply_files_need(GameCard& card, int game)
 {
-    const GameFilesNeed need = game_files_need(game);
-    if (need.id == 0)
+    if (!put_files_need_button(card, game_files_need(game)))
         return;
-    card.button_id = need.id;
-    card.label = need.label;
-    card.hint = need.text;
-    const std::string& failure = files_failure[static_cast<size_t>(game)];
-    card.lines = {"Game files not here yet", failure.empty() ? "Not downloaded yet" : failure};
+    card.lines = {"Game files not here yet", files_failure_line(files_failure[static_cast<size_t>(game)])};
     card.fit_keeps();
     add_update_ready_line(card, game);
 }
