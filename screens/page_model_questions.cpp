@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "catalog/run_games.h"
-#include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "launcher/text_fit.h"
 #include "net/versions.h"
@@ -186,11 +185,9 @@ void Launcher::model_game(UiModel& m)
     if (notes_tab) {
         m.variant = "notes";
         m.page_notes = page_release_notes(g);
-        const std::string log = whats_new_log_text(m.page_notes);
-        if (log != whats_new_logged) {
-            whats_new_logged = log;
-            for (const UiLine& line : m.page_notes)
-                log_linef("whats new: %s: %s", line.kind.c_str(), line.text.c_str());
+        if (m.page_notes != whats_new_logged) {
+            whats_new_logged = m.page_notes;
+            log_whats_new(m.page_notes);
         }
     }
 }
