@@ -201,6 +201,9 @@ TEST_F(GameFilesJobs, a_catalog_games_kit_sets_its_files_up_and_the_waiting_star
 
         (void)logged([&] { l.activate(30); });
         ASSERT_EQ(l.screen, sdlfe::screen_work);
+        // The files count as set up once the install is over (the script is not changed under a
+        // running kit).
+        ASSERT_TRUE(wait_until([&] { return l.work->done.load(); }));
         kit.script(status + "ready" + tasks);
         const std::string finished = finish_job();
         const std::vector<Strings> runs = setup_runs(kit);
