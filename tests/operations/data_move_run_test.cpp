@@ -8,6 +8,7 @@
 
 #include "datafolder/data_folder.h"
 #include "support/launcher_sandbox.h"
+#include "support/lines_in_order.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -40,17 +41,13 @@ TEST(DataMoveRun, moves_the_data_folder_and_removes_the_old_copy)
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
 
     const std::string log = fl3test::read_file(usual / "fl3launcher.log");
-    std::size_t at = 0;
-    for (const std::string& line : {std::string("fl3: launcher: screen confirm: MOVE, BACK\n"),
-                                    std::string("fl3: launcher: work: MOVING YOUR DATA\n"),
-                                    "fl3: launcher: Your data is now in " + target.string() + ".\n",
-                                    std::string("fl3: launcher: screen confirm: REMOVE THE OLD COPY, KEEP IT\n"),
-                                    std::string("fl3: launcher: work: REMOVING THE OLD COPY\n"),
-                                    std::string("fl3: launcher: The old copy is removed.\n")}) {
-        const std::size_t found = log.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << log;
-        at = found + line.size();
-    }
+    EXPECT_EQ(fl3test::first_line_out_of_order(
+                  log, {"fl3: launcher: screen confirm: MOVE, BACK\n", "fl3: launcher: work: MOVING YOUR DATA\n",
+                        "fl3: launcher: Your data is now in " + target.string() + ".\n",
+                        "fl3: launcher: screen confirm: REMOVE THE OLD COPY, KEEP IT\n",
+                        "fl3: launcher: work: REMOVING THE OLD COPY\n", "fl3: launcher: The old copy is removed.\n"}),
+              "")
+        << log;
     EXPECT_EQ(fl3test::read_file(target / "save.sav"), "a save");
     EXPECT_EQ(fl3test::read_file(target / "pilots/ace.dat"), "a pilot");
     EXPECT_TRUE(fs::exists(target / qxkit::data_folder::marker_name));

@@ -13,6 +13,7 @@
 #include "support/archive_maker.h"
 #include "support/http_server.h"
 #include "support/launcher_sandbox.h"
+#include "support/lines_in_order.h"
 #include "support/release_lists.h"
 #include "support/signing.h"
 #include "support/temp_dir.h"
@@ -74,23 +75,21 @@ TEST(SelfUpdateRun, a_portable_copy_updates_itself_and_the_next_start_reports_it
     ASSERT_FALSE(ran.timed_out);
     ASSERT_EQ(ran.exit_code, 0) << ran.err;
     const std::string log = read_file(write_dir / "fl3launcher.log");
-    std::size_t at = 0;
-    for (const std::string& line :
-         {std::string("fl3: launcher: update all: Ironmark launcher 2.5.0: at work\n"),
-          std::string("fl3: launcher: work: DOWNLOADING THE UPDATE\n"),
-          std::string("fl3: launcher: work stage: Downloading Ferrolance 3 Vidarod 2.5.0\n"),
-          std::string("fl3: launcher: work stage: Checking the download\n"),
-          "fl3: launcher: update: Downloaded and checked: " + zip_name + ".\n",
-          std::string("fl3: launcher: work stage: Installing\n"),
-          "fl3: launcher: update: a portable copy at " + program.string() + ", replaced from " + zip_name + "\n",
-          std::string("fl3: launcher: update: 2 files put in place, 0 old ones left for the next start\n"),
-          std::string("fl3: launcher: Updated in place: the Ironmark launcher starts again now.\n"),
-          std::string("fl3: launcher: update: Updated in place: the Ironmark launcher starts again now.\n"),
-          std::string("fl3: launcher: update all: Ironmark launcher 2.5.0: done\n")}) {
-        const std::size_t found = log.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << log;
-        at = found + line.size();
-    }
+    EXPECT_EQ(fl3test::first_line_out_of_order(
+                  log, {"fl3: launcher: update all: Ironmark launcher 2.5.0: at work\n",
+                        "fl3: launcher: work: DOWNLOADING THE UPDATE\n",
+                        "fl3: launcher: work stage: Downloading Ferrolance 3 Vidarod 2.5.0\n",
+                        "fl3: launcher: work stage: Checking the download\n",
+                        "fl3: launcher: update: Downloaded and checked: " + zip_name + ".\n",
+                        "fl3: launcher: work stage: Installing\n",
+                        "fl3: launcher: update: a portable copy at " + program.string() + ", replaced from " +
+                            zip_name + "\n",
+                        "fl3: launcher: update: 2 files put in place, 0 old ones left for the next start\n",
+                        "fl3: launcher: Updated in place: the Ironmark launcher starts again now.\n",
+                        "fl3: launcher: update: Updated in place: the Ironmark launcher starts again now.\n",
+                        "fl3: launcher: update all: Ironmark launcher 2.5.0: done\n"}),
+              "")
+        << log;
     EXPECT_EQ(read_file(program / "README.txt"), "the new launcher's notes\n");
     EXPECT_NE(fs::status(program / "fl3launcher").permissions() & fs::perms::owner_exec, fs::perms::none)
         << "a zip without mode bits still gives an executable launcher";
