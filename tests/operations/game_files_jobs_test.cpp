@@ -11,6 +11,7 @@
 #include "common/config.h"
 #include "operations/launcher_fixture.h"
 #include "support/fake_game.h"
+#include "support/scoped_env.h"
 #include "support/wait_until.h"
 
 namespace fs = std::filesystem;
@@ -304,4 +305,88 @@ TEST_F(GameFilesJobs, a_disc_add_goes_on_into_the_movie_conversion_then_shows_it
     EXPECT_EQ(l.status_line, "Added from your disc.");
     EXPECT_EQ(l.screen, sdlfe::screen_find);
     EXPECT_FALSE(l.continuation);
+}
+
+// PLAY with the movies waiting converts them once, then carries PLAY on, even when the conversion
+// failed; the program still lists the movies afterwards, and PLAY does not convert a second time.
+TEST_F(GameFilesJobs, play_converts_the_waiting_movies_once_then_starts_the_game)
+{
+    ScopedTmpdir tmpdir(dir.str());
+    const std::string installed = (dir / "installed").generic_string();
+    fs::create_directories(installed);
+    const std::string go = (dir / "go").generic_string();
+    struct Row {
+        const char* label;
+        std::string conversion;
+    };
+    const Row rows[] = {
+        {"converted", "print {\"done\":true,\"ok\":true,\"summary\":\"Movies converted.\"}"},
+        {"the conversion failed", "exit 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove(main_game.log_path());
+        fs::remove(go);
+        main_script("[setup --first-run]\n" + row.conversion + "\n[run]\nawait " + go + "\n",
+                    "{\"state\":\"ready\",\"where\":\"" + installed + "\",\"data\":\"1.2\"}", "[\"movies\"]");
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            l.locate_main_game();
+            l.play();
+        });
+        ASSERT_EQ(l.screen, sdlfe::screen_work) << l.status_line;
+        EXPECT_FALSE(l.running[0].process) << "the game waits for the conversion";
+        finish_job();
+        EXPECT_EQ(setup_runs(main_game),
+                  (std::vector<Strings>{{"--setup", "--first-run", "movies", "--write-dir", write_dir()}}));
+        ASSERT_NE(l.running[0].process, nullptr) << l.status_line;
+        EXPECT_FALSE(l.work);
+        write_file(go, "");
+        EXPECT_TRUE(wait_until([&] {
+            l.watch_started_games();
+            return !l.running[0].process;
+        }));
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+TEST_F(GameFilesJobs, a_kit_that_cannot_describe_its_files_is_named_on_the_main_screen)
+{
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    const std::pair<std::string, std::string> rows[] = {
+        {"print {\"done\":true,\"ok\":false,\"summary\":\"No kit here.\"}", "Ferrolance 1 Vidarod: No kit here."},
+        {"print {\"done\":true,\"ok\":false}", "Ferrolance 1 Vidarod: its setup did not answer."},
+    };
+    for (const auto& [describe, status] : rows) {
+        SCOPED_TRACE(status);
+        kit.script("[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,"
+                   "\"files\":{\"state\":\"missing\"}}\n[setup --describe]\n" +
+                   describe + "\n");
+        Launcher& l = make();
+        l.screen = sdlfe::screen_game;
+        (void)logged([&] {
+            l.ask_status(3);
+            l.show_game_files(3);
+        });
+        EXPECT_EQ(l.status_line, status);
+        EXPECT_FALSE(l.status_good);
+        EXPECT_EQ(l.screen, sdlfe::screen_main);
+        EXPECT_EQ(l.kit_files.game, -1);
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+TEST_F(GameFilesJobs, a_main_game_too_old_to_set_its_files_up_is_offered_no_screen_of_its_own)
+{
+    main_game.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"1.4.0\",\"setup\":0}\n");
+    Launcher& l = make_asked();
+    (void)logged([&] { l.show_game_files(0); });
+    EXPECT_EQ(l.status_line, "This Ferrolance 3 is older than the launcher: update it to set up its game files.");
+    EXPECT_FALSE(l.status_good);
+    EXPECT_EQ(l.screen, sdlfe::screen_main);
+    EXPECT_TRUE(setup_runs(main_game).empty());
 }
