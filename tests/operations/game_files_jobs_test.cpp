@@ -390,3 +390,54 @@ TEST_F(GameFilesJobs, a_main_game_too_old_to_set_its_files_up_is_offered_no_scre
     EXPECT_EQ(l.screen, sdlfe::screen_main);
     EXPECT_TRUE(setup_runs(main_game).empty());
 }
+
+// ADD FROM MY DISC while the music was missing: when the disc did not bring it, the player is asked
+// whether to play without it, the disc's outcome in the question; when it did, the outcome shows
+// on the screen the add was started from.
+TEST_F(GameFilesJobs, a_disc_add_that_left_the_music_missing_asks_about_playing_without_it)
+{
+    const std::string installed = (dir / "installed").generic_string();
+    fs::create_directories(installed);
+    const std::string add = "[setup --add]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Added the movies.\"}\n";
+    auto status = [&](const std::string& lacks) {
+        return "[status]\nprint "
+               "{\"kit\":1,\"game\":\"ferro3\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,\"files\":{\"state\":"
+               "\"ready\",\"where\":\"" +
+               installed + "\",\"data\":\"1.2\",\"lacks\":" + lacks + "}}\n" + add;
+    };
+    struct Row {
+        const char* label;
+        std::string lacks_after;
+        int screen;
+        std::string status;
+    };
+    const Row rows[] = {
+        {"still no music", "[\"music\"]", sdlfe::screen_confirm, ""},
+        {"the music came", "[]", sdlfe::screen_find, "Added the movies."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        main_game.script(status("[\"music\"]"));
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            l.locate_main_game();
+            l.collect_main_game_notes();
+        });
+        ASSERT_TRUE(l.main_lacks.music);
+        l.screen = sdlfe::screen_find;
+        (void)logged([&] { l.add_from_disc("/media/disc"); });
+        ASSERT_TRUE(wait_until([&] { return l.work->done.load(); }));
+        main_game.script(status(row.lacks_after));
+        const std::string finished = finish_job();
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_EQ(l.status_line, row.status);
+        if (row.screen == sdlfe::screen_confirm) {
+            EXPECT_EQ(l.confirm_kind, sdlfe::confirm_no_music);
+            EXPECT_EQ(l.confirm_words, "Added the movies. The game plays fine without its music.");
+            EXPECT_NE(finished.find("fl3: launcher: no music added: Added the movies.\n"), std::string::npos)
+                << finished;
+        }
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
