@@ -35,6 +35,22 @@ void remove_if_empty(const fs::path& folder)
     (void)fileops::remove(folder.string(), ignored);
 }
 
+bool none_there(const std::string& old_folder, const std::vector<std::string>& files)
+{
+    for (const std::string& relative : files)
+        if (is_there(inside(old_folder, relative)))
+            return false;
+    return true;
+}
+
+// The list's folders, deepest first, then the old folder itself, each only when empty.
+void remove_empty_folders(const std::string& old_folder, const std::vector<std::string>& files)
+{
+    for (const std::string& folder : parent_folders(files))
+        remove_if_empty(inside(old_folder, folder));
+    remove_if_empty(fs::path(old_folder));
+}
+
 } // namespace
 
 RemoveResult remove_old_copy(const std::string& old_folder, const std::string& new_folder,
@@ -48,6 +64,12 @@ RemoveResult remove_old_copy(const std::string& old_folder, const std::string& n
     }
     const bool old_is_usual = same_folder(old_folder, usual);
     if (!old_is_usual && !is_there(inside(old_folder, marker_name))) {
+        // The marker goes only after every file of the list did: an unmarked folder that holds none
+        // of them is a removal stopped before its last step, which takes nothing but empty folders.
+        if (none_there(old_folder, files)) {
+            remove_empty_folders(old_folder, files);
+            return result;
+        }
         result.message = std::string("That folder is not marked as ours") + kept;
         return result;
     }

@@ -150,7 +150,7 @@ public:
         std::string offered;
         bool ticked = false;
         bool running = false; // its game runs, so it cannot be ticked
-        std::int32_t state = entry_not_started;
+        UpdateAllState state = entry_not_started;
         std::string why; // shown after "skipped: " or "failed: "
     };
 
@@ -655,7 +655,7 @@ public:
     bool nav_late_done = false;
     UpdateAll update_all;
     std::string offline_message;
-    int self_update_state = upgrades::update::Verdict::check_failed;
+    upgrades::update::Verdict::State self_update_state = upgrades::update::Verdict::check_failed;
     std::string self_update_text = "Could not check for updates";
     std::vector<int> install_queue; // while not empty, the main screen starts nothing new
     NeedsState needs_state;
@@ -760,8 +760,8 @@ public:
     bool event_watch_added = false;
     std::vector<std::string> mouse_script; // FL3_LAUNCHER_MOUSE commands not yet performed
     bool mouse_script_read = false;
-    std::string shot_words;       // replaces the page model's words text when not empty (screenshot runs)
-    std::string whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
+    std::string shot_words;               // replaces the page model's words text when not empty (screenshot runs)
+    std::vector<UiLine> whats_new_logged; // the WHAT'S NEW lines last logged, so a change is logged once
     // For tests only: stands in for every game operation that the screens call (see operate).
     std::function<bool(const char* operation, int argument)> operation_fake;
     LauncherChoice choice;

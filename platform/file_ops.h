@@ -13,7 +13,7 @@
 
 namespace qxkit::fileops {
 
-enum class Op { rename, remove, create_folder, write, write_data, link, sync_folder };
+enum class Op { rename, remove, create_folder, write, write_data, link, sync_folder, set_mode };
 
 struct Call {
     Op op = Op::write;
@@ -58,6 +58,9 @@ Hook fail_op_from(Op op, int k, int error_number);
 // Flushes a folder's entries to disk, so files made or renamed in it survive a power cut. The hook
 // sees it so that tests can check what was flushed before a switch-over.
 [[nodiscard]] bool sync_folder(const std::string& path, std::string& error);
+
+// Sets the permission bits of a file (links followed), replacing the ones it had.
+[[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);
 
 // Removes a file, a link (never what it points to) or an empty folder. Nothing there is success.
 [[nodiscard]] bool remove(const std::string& path, std::string& error);

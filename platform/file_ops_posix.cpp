@@ -107,6 +107,7 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
         return false;
     }
     bool ok = true;
+    std::string unreadable; // why the folder's entries could not be read
     if (S_ISDIR(info.st_mode)) {
         std::vector<std::string> names;
         if (DIR* dir = opendir(path.c_str())) {
@@ -117,9 +118,8 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
             }
             closedir(dir);
         } else {
-            if (first_error.empty())
-                first_error = error_text(errno);
-            return false;
+            // An empty folder goes without being read, so the removal is still tried.
+            unreadable = error_text(errno);
         }
         for (const std::string& name : names)
             ok = remove_tree_inner(path + "/" + name, first_error) && ok;
@@ -127,13 +127,13 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
     std::string error;
     if (!before(Op::remove, path, error)) {
         if (first_error.empty())
-            first_error = error;
+            first_error = unreadable.empty() ? error : unreadable;
         return false;
     }
     int result = S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
     if (result != 0 && errno != ENOENT) {
         if (first_error.empty())
-            first_error = error_text(errno);
+            first_error = unreadable.empty() ? error_text(errno) : unreadable;
         return false;
     }
     return ok;
@@ -183,6 +183,15 @@ bool sync_folder(const std::string& path, std::string& error)
     bool ok = fsync(fd) == 0 || fail_with(errno, error);
     ::close(fd);
     return ok;
+}
+
+bool set_mode(const std::string& path, unsigned mode, std::string& error)
+{
+    if (!before(Op::set_mode, path, error))
+        return false;
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0)
+        return fail_with(errno, error);
+    return true;
 }
 
 bool remove(const std::string& path, std::string& error)

@@ -308,7 +308,8 @@ void Launcher::press_install_found_copy()
         operate("offer_program_update", files_game, [&] { offer_program_update(files_game, 0); });
         return;
     }
-    std::vector<std::string> arguments = {"--install", files_target};
+    // The kit installs the copy it looked at; files_target only tells the player where it goes.
+    std::vector<std::string> arguments = {"--install", looked_copy};
     if (!kit_folder.empty()) {
         arguments.push_back("--folder");
         arguments.push_back(kit_folder);

@@ -1,5 +1,6 @@
 #include "screens/release_note_lines.h"
 
+#include "common/log_line.h"
 #include "net/game_verdict.h"
 #include "net/versions.h"
 
@@ -62,12 +63,10 @@ std::vector<UiLine> release_note_lines(const std::vector<upgrades::update::Relea
     return lines;
 }
 
-std::string whats_new_log_text(const std::vector<UiLine>& lines)
+void log_whats_new(const std::vector<UiLine>& lines)
 {
-    std::string text;
     for (const UiLine& line : lines)
-        text += "fl3: launcher: whats new: " + line.kind + ": " + line.text + "\n";
-    return text;
+        log_line("whats new: " + line.kind + ": " + line.text);
 }
 
 } // namespace sdlfe

@@ -1,5 +1,5 @@
 // The WHAT'S NEW lines of a game's page: the notes of the releases between the copy the player has
-// and the release on offer, newest first, each under its version line; and the log text of them.
+// and the release on offer, newest first, each under its version line; and their log lines.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ namespace sdlfe {
 std::vector<UiLine> release_note_lines(const std::vector<upgrades::update::ReleaseNote>& notes,
                                        const std::string& installed, int verdict, const std::string& offered_tag);
 
-// One log line per display line: "fl3: launcher: whats new: " + kind + ": " + text + "\n".
-std::string whats_new_log_text(const std::vector<UiLine>& lines);
+// Logs one line per display line: "whats new: " + kind + ": " + text.
+void log_whats_new(const std::vector<UiLine>& lines);
 
 } // namespace sdlfe

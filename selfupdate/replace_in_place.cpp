@@ -77,11 +77,7 @@ bool make_runnable(const fs::path& program, const fs::path& old_program, std::st
     const fs::file_status old = fs::status(old_program, ec);
     if (!ec && fs::is_regular_file(old))
         mode = old.permissions() | fs::perms::owner_exec;
-    ec.clear();
-    fs::permissions(program, mode, fs::perm_options::replace, ec);
-    if (ec)
-        error = ec.message();
-    return !ec;
+    return qxkit::fileops::set_mode(program.string(), static_cast<unsigned>(mode & fs::perms::mask), error);
 }
 
 // A free name for the old copy of `target`: its name with ".update-old", or with a number after

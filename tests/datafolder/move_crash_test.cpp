@@ -87,12 +87,11 @@ TEST(DataMoveCrash, a_stopped_removal_of_the_old_copy_never_touches_the_new_one)
         [&](int k) {
             SCOPED_TRACE("stopped at call " + std::to_string(k));
             EXPECT_EQ(f.pointed_data(), player_files);
-            // A stop after the marker went leaves an unmarked, empty folder that a new try refuses.
+            // A new try finishes the removal wherever the stop left it, also after the marker went.
             RemoveResult again = remove_old_copy(f.old, f.target, files, f.usual, game());
-            if (again.message.empty())
-                EXPECT_FALSE(fs::exists(f.old));
-            else
-                EXPECT_EQ(again.message, "That folder is not marked as ours, so the old copy was kept.");
+            EXPECT_EQ(again.message, "");
+            EXPECT_TRUE(again.left.empty());
+            EXPECT_FALSE(fs::exists(f.old));
             for (const std::string& file : files)
                 EXPECT_FALSE(fs::exists(fs::path(f.old) / file)) << file;
         });

@@ -122,3 +122,18 @@ TEST(OldCopyRemoval, an_old_usual_folder_keeps_itself_and_its_pointer)
     EXPECT_EQ(result.removed, 3);
     EXPECT_EQ(fl3test::tree_of(usual_case.usual), std::set<std::string>{pointer_name});
 }
+
+// A removal stopped after the marker went leaves an unmarked folder without any of the listed
+// files: a new try finishes it, taking only empty folders; what is not the list's stays.
+TEST(OldCopyRemoval, a_new_try_finishes_a_removal_stopped_after_the_marker_went)
+{
+    Moved m;
+    for (const std::string& file : m.files)
+        fs::remove(fs::path(m.old) / file);
+    fs::remove(fs::path(m.old) / marker_name);
+    write_file(fs::path(m.old) / "fl3.log", "log");
+    RemoveResult result = m.remove();
+    EXPECT_EQ(result.message, "");
+    EXPECT_TRUE(result.left.empty());
+    EXPECT_EQ(fl3test::tree_of(m.old), std::set<std::string>{"fl3.log"});
+}

@@ -3,6 +3,7 @@
 // dies by a signal, and the notes shown once before the first start.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -70,6 +71,27 @@ struct PlayBox {
 
 } // namespace
 
+TEST(PlayRun, the_game_says_what_it_does_then_shows_its_first_frame_and_the_files_are_gone)
+{
+    PlayBox play;
+    // The game speaks, waits until the launcher has logged what it said, then shows its frame and
+    // waits until the launcher has logged that too (its own "first frame shown" line is another).
+    const std::string said = (play.write_dir / "fl3launcher.log").string();
+    play.script("status-file Loading the maps\nawait-text " + said + " fl3launcher: the game says\nready-file\n" +
+                "await-text " + said + " fl3launcher: the game's first frame\nexit 0\n");
+    fl3test::Ran ran = play.play();
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    const std::string log = play.log();
+    const std::string ready = play.ready_file();
+    ASSERT_FALSE(ready.empty()) << log;
+    EXPECT_EQ(fs::path(ready).parent_path(), play.box.temp_root()) << "the ready file lies in the private root";
+    EXPECT_TRUE(contains(log, "fl3launcher: the game says: Loading the maps\n")) << log;
+    EXPECT_TRUE(contains(log, "ms after Ferrolance 3 was started: the launcher stays open\n")) << log;
+    EXPECT_TRUE(contains(log, "fl3launcher: Ferrolance 3 exited (0) after ")) << log;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ready)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ready + ".status")));
+}
+
 TEST(PlayRun, endings_a_restart_a_silent_game_and_a_crash)
 {
     struct Row {
@@ -100,4 +122,31 @@ TEST(PlayRun, endings_a_restart_a_silent_game_and_a_crash)
         EXPECT_TRUE(contains(log, row.logged)) << log;
         EXPECT_TRUE(contains(log, "--ready-file " + play.box.temp_root().string() + "/fl3-ready-")) << log;
     }
+}
+
+// The copy was set up in an earlier run ("install=" is kept), so the start shows no notes screen of
+// its own and PLAY shows the notes.
+TEST(PlayRun, notes_are_shown_once_and_their_checksum_kept_in_fl3_cfg)
+{
+    PlayBox play;
+    play.script("exit 0\n", "[\"Press F1 for help.\",\"Later note\"]", 1);
+    const fs::path config = play.write_dir / "fl3.cfg";
+    fs::create_directories(play.write_dir);
+    fl3test::write_file(config, "install=" + play.files.generic_string() + "\n");
+
+    fl3test::Ran first = play.play();
+    EXPECT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_TRUE(contains(play.log(), "fl3: launcher: Ferrolance 3's notes shown\n")) << play.log();
+    EXPECT_TRUE(contains(play.log(), "fl3launcher: started ")) << "OK on the notes carries PLAY on";
+    // CRC-32 (MSB first, from 0) of the once-notes, "Press F1 for help.\n".
+    EXPECT_EQ(sdlfe::read_config_key(play.write_dir.string(), "fl3_notes"), "6a742f0a");
+
+    // Dated in the past, so any rewrite in the second run shows.
+    const fs::file_time_type past = fs::last_write_time(config) - std::chrono::hours(24);
+    fs::last_write_time(config, past);
+    fl3test::Ran second = play.play();
+    EXPECT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_FALSE(contains(play.log(), "notes shown")) << play.log();
+    EXPECT_TRUE(contains(play.log(), "fl3launcher: started ")) << play.log();
+    EXPECT_EQ(fs::last_write_time(config), past) << "fl3.cfg is not written again";
 }

@@ -56,18 +56,6 @@ protected:
         launcher->game_checks[game].release.tag = tag;
     }
 
-    // Waits for the running job's end (an event: its done flag), then hands it to finish_work.
-    std::string finish_job()
-    {
-        return logged([&] {
-            const Uint64 deadline = SDL_GetTicks() + 60000;
-            while (launcher->work && !launcher->work->done.load() && SDL_GetTicks() < deadline)
-                SDL_Delay(2);
-            ASSERT_TRUE(launcher->work && launcher->work->done.load());
-            launcher->finish_work();
-        });
-    }
-
     std::string config() const { return read_file(dir / "write/fl3.cfg"); }
 
     // The configuration file's lines without their endings (a new file takes CR LF ones).

@@ -54,18 +54,6 @@ protected:
         l.game_checks[0].release = home.publish(tag, release_zip(tag.substr(1)));
     }
 
-    // Waits for the running job's end (its done flag), then hands it to finish_work.
-    std::string finish_job()
-    {
-        return logged([&] {
-            const Uint64 deadline = SDL_GetTicks() + 120000;
-            while (launcher->work && !launcher->work->done.load() && SDL_GetTicks() < deadline)
-                SDL_Delay(2);
-            ASSERT_TRUE(launcher->work && launcher->work->done.load());
-            launcher->finish_work();
-        });
-    }
-
     // The usage counts that reached the counter, once `count` of them did (or a generous deadline
     // passed); the launcher is closed after that, since a closing launcher sends nothing more.
     std::vector<std::string> counts_sent(size_t count)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL_timer.h>
+
 #include <memory>
 #include <string>
 
@@ -36,6 +38,19 @@ protected:
         testing::internal::CaptureStdout();
         call();
         return testing::internal::GetCapturedStdout();
+    }
+
+    // Waits for the running job's end (an event: its done flag), then hands it to finish_work;
+    // answers what that logged.
+    std::string finish_job()
+    {
+        return logged([&] {
+            const Uint64 deadline = SDL_GetTicks() + 120000;
+            while (launcher->work && !launcher->work->done.load() && SDL_GetTicks() < deadline)
+                SDL_Delay(2);
+            ASSERT_TRUE(launcher->work && launcher->work->done.load());
+            launcher->finish_work();
+        });
     }
 
     TempDir dir;

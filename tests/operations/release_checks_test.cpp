@@ -129,7 +129,7 @@ TEST_F(ReleaseChecks, the_summary_names_what_is_ready_or_failed)
     struct Row {
         const char* label;
         std::vector<std::pair<int, GameCheck::Verdict>> games; // installed games and their verdicts
-        std::int32_t self_state;
+        Verdict::State self_state;
         std::string offered_tag; // the launcher's own offer
         std::string line;
         bool good;

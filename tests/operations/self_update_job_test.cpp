@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "support/launcher_release.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -89,4 +91,105 @@ TEST_F(SelfUpdateJob, a_cancel_while_checking_stops_it_and_a_cancel_while_instal
     sdlfe::own::Result late = run([](const sdlfe::own::Progress& progress) { return progress.stage != "Installing"; });
     EXPECT_TRUE(late.ok) << late.message;
     EXPECT_EQ(fl3test::read_file(folder / "fl3launcher"), "new program");
+}
+
+// The end of the update job: the note for the new launcher, byte for byte, then the restart into
+// the new program unless FL3_UPDATE_NO_RESTART holds the launcher open.
+TEST(SelfUpdateFinish, notes_the_update_and_restarts_into_the_new_program)
+{
+    fl3test::TempDir dir;
+    const fs::path started = dir / "started";
+    const fs::path restart = dir / "restart.sh";
+    fl3test::write_file(restart, "#!/bin/sh\necho started > '" + started.string() + "'\n");
+    fs::permissions(restart, fs::perms::owner_all);
+    struct Case {
+        const char* what;
+        sdlfe::own::Result result;
+        std::string program;
+        bool no_restart;
+        bool quits;
+        std::string status;
+    };
+    const std::string done = "Updated in place: the Ironmark launcher starts again now.";
+    const std::vector<Case> cases{
+        {"restart", {true, false, done, "", {}, ""}, restart.string(), false, true, done},
+        {"held open", {true, false, done, "", {}, ""}, restart.string(), true, false, done},
+        {"a program that does not start",
+         {true, false, done, "", {}, ""},
+         (dir / "gone").string(),
+         false,
+         false,
+         "Installed. Start the Ironmark launcher again."},
+        {"a started Setup",
+         {true, false, "The update is installing.", "", {}, ""},
+         "",
+         false,
+         true,
+         "The update is installing."},
+        {"failed",
+         {false, false, "The download arrived damaged.", "", {}, ""},
+         restart.string(),
+         false,
+         false,
+         "The download arrived damaged."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fl3test::ScopedEnv no_restart("FL3_UPDATE_NO_RESTART",
+                                      c.no_restart ? std::optional<std::string>("1") : std::nullopt);
+        sdlfe::LauncherOptions options;
+        options.write_dir = (dir / c.what).string();
+        fs::create_directories(options.write_dir);
+        sdlfe::Launcher launcher(options);
+        launcher.update_offer = std::make_shared<upgrades::update::Verdict>();
+        launcher.update_offer->release.tag = "v2.5.0";
+        launcher.update_text = std::make_shared<std::string>(c.program);
+        launcher.update_from_mirror = std::make_shared<bool>(false);
+        testing::internal::CaptureStdout();
+        launcher.finish_self_update(c.result);
+        const std::string log = testing::internal::GetCapturedStdout();
+
+        EXPECT_NE(log.find("fl3: launcher: update: " + c.result.message + "\n"), std::string::npos) << log;
+        EXPECT_EQ(launcher.quit, c.quits);
+        EXPECT_EQ(launcher.status_line, c.status);
+        EXPECT_EQ(launcher.status_good, c.result.ok);
+        EXPECT_EQ(launcher.screen, sdlfe::screen_update);
+        const fs::path note = fs::path(options.write_dir) / "launcher-updated.txt";
+        if (c.result.ok)
+            EXPECT_EQ(fl3test::read_file(note), "# The launcher's own update, reported once by the new launcher "
+                                                "(docs/launcher.md, Counts)\nfrom=2.4.1\nto=2.5.0\nsrc=github\n");
+        else
+            EXPECT_FALSE(fs::exists(note));
+        if (c.quits && !c.program.empty()) {
+            EXPECT_TRUE(fl3test::wait_until([&] { return fs::exists(started); }));
+            fs::remove(started);
+        }
+        sdlfe::set_closing(false);
+    }
+}
+
+// Within UPDATE ALL the launcher's entry takes the job's end; the restart follows it.
+TEST(SelfUpdateFinish, ends_update_alls_launcher_entry)
+{
+    fl3test::TempDir dir;
+    fl3test::ScopedEnv no_restart("FL3_UPDATE_NO_RESTART", "1");
+    sdlfe::LauncherOptions options;
+    options.write_dir = dir.path().string();
+    {
+        sdlfe::Launcher launcher(options);
+        launcher.update_all.mode = 2;
+        launcher.update_all.entries.resize(1);
+        launcher.update_all.entries[0].name = "the launcher";
+        launcher.update_all.entries[0].state = sdlfe::Launcher::entry_at_work;
+        launcher.update_all.running_entry = 0;
+        launcher.screen = sdlfe::screen_main;
+        testing::internal::CaptureStdout();
+        launcher.finish_self_update({false, true, "The download was canceled. Nothing was installed.", "", {}, ""});
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(launcher.update_all.entries[0].state, sdlfe::Launcher::entry_skipped);
+        EXPECT_EQ(launcher.update_all.mode, 3);
+        EXPECT_TRUE(launcher.status_good) << "a cancel is no failure";
+        EXPECT_FALSE(launcher.quit);
+    }
+    sdlfe::set_closing(false);
 }

@@ -6,6 +6,7 @@
 #include "platform/file_ops.h"
 #include "support/crash.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace qxkit;
@@ -128,4 +129,28 @@ TEST(FileOps, a_disk_that_fills_fails_the_write_and_removes_the_part)
     EXPECT_EQ(error, fileops::error_text(ENOSPC));
     writer.discard();
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A folder that cannot be read may still be empty, and an empty folder goes without being read;
+// one that holds something stays and its read error is the reason given.
+TEST(FileOps, remove_tree_removes_an_unreadable_folder_only_when_it_is_empty)
+{
+    fl3test::TempDir dir;
+    fs::create_directories(dir / "empty");
+    fs::create_directories(dir / "full/inside");
+    for (const char* name : {"empty", "full"})
+        fs::permissions(dir / name, fs::perms::none);
+    const std::string answers = fl3test::as_unprivileged(dir.path(), [&] {
+        std::string said;
+        for (const char* name : {"empty", "full"}) {
+            std::string error;
+            const bool removed = fileops::remove_tree((dir / name).string(), error);
+            said += std::string(name) + ": " + (removed ? "removed" : error) + "; ";
+        }
+        return said;
+    });
+    EXPECT_EQ(answers, "empty: removed; full: Permission denied; ");
+    EXPECT_FALSE(fs::exists(dir / "empty"));
+    fs::permissions(dir / "full", fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(dir / "full/inside"));
 }

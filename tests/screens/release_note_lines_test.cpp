@@ -55,9 +55,11 @@ TEST(ReleaseNoteLines, between_installed_and_offered_newest_first)
 
 TEST(ReleaseNoteLines, log_text_one_line_each)
 {
-    EXPECT_EQ(sdlfe::whats_new_log_text({{"VERSION 1.2", "version", 0}, {"faster", "item", 0}}),
+    testing::internal::CaptureStdout();
+    sdlfe::log_whats_new({{"VERSION 1.2", "version", 0}, {"faster", "item", 0}});
+    sdlfe::log_whats_new({});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "fl3: launcher: whats new: version: VERSION 1.2\nfl3: launcher: whats new: item: faster\n");
-    EXPECT_EQ(sdlfe::whats_new_log_text({}), "");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "support/folder_tree.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using fl3test::folder_tree;
@@ -115,6 +117,54 @@ TEST(ReplaceInPlace, refuses_a_zip_it_cannot_use_and_changes_nothing)
         EXPECT_FALSE(applied.ok);
         EXPECT_EQ(applied.message.rfind(row.message_start, 0), 0u) << applied.message;
         EXPECT_EQ(folder_tree(p.folder), p.old_copy);
+    }
+}
+
+// After unpacking, the staged files are listed and the new program is made runnable. Either failing
+// must stop the update before the first swap, with the staging folder gone: a listing cut short
+// would otherwise swap in part of the new launcher and call it done.
+TEST(ReplaceInPlace, a_staging_folder_that_cannot_be_listed_or_a_program_that_cannot_be_made_runnable_changes_nothing)
+{
+    const struct {
+        const char* label;
+        // Called at every file operation while the update runs.
+        std::function<qxkit::fileops::Act(const qxkit::fileops::Call&, const fs::path& staging)> hook;
+        std::string message;
+    } rows[] = {
+        {"a folder that cannot be listed",
+         [](const qxkit::fileops::Call& call, const fs::path& staging) {
+             // Unpacking reaches lib/a.so: a folder nobody may read appears beside it.
+             if (call.op == qxkit::fileops::Op::write && call.path == (staging / "lib/a.so").string()) {
+                 fs::create_directory(staging / "locked");
+                 fs::permissions(staging / "locked", fs::perms::none);
+             }
+             return qxkit::fileops::Act{};
+         },
+         "The update could not be unpacked (Permission denied): nothing was changed."},
+        {"a mode that cannot be set",
+         [](const qxkit::fileops::Call& call, const fs::path&) {
+             return call.op == qxkit::fileops::Op::set_mode ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EPERM}
+                                                            : qxkit::fileops::Act{};
+         },
+         "The update could not be unpacked (the new fl3launcher cannot be made runnable: Operation not "
+         "permitted): nothing was changed."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        const fs::path staging = p.folder / sdlfe::own::update_staging_name;
+        // Folder permissions do not bind the superuser: the update runs as an ordinary user.
+        const std::string message = fl3test::as_unprivileged(p.dir.path(), [&] {
+            qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) { return row.hook(call, staging); });
+            testing::internal::CaptureStdout();
+            const sdlfe::own::UpdateApplied applied = p.run();
+            (void)testing::internal::GetCapturedStdout();
+            qxkit::fileops::set_hook({});
+            return applied.ok ? std::string("done") : applied.message;
+        });
+        EXPECT_EQ(message, row.message);
+        EXPECT_FALSE(fs::exists(staging));
+        EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
     }
 }
 

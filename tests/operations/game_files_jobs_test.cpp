@@ -1,0 +1,443 @@
+// The GAME FILES road through the launcher, against the fake game as the kit: a look at a copy
+// and what its end shows, INSTALL on the found-copy question, a catalog game's kit looking at and
+// installing its files and the start that waited for them, ADD FROM MY DISC going on into the
+// movie conversion.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/config.h"
+#include "operations/launcher_fixture.h"
+#include "support/fake_game.h"
+#include "support/scoped_env.h"
+#include "support/wait_until.h"
+
+namespace fs = std::filesystem;
+using namespace fl3test;
+using sdlfe::Launcher;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class GameFilesJobs : public LauncherTest {
+protected:
+    void SetUp() override
+    {
+        options.write_dir = (dir / "write").generic_string();
+        options.fl3_program = main_game.path();
+        main_game.stamp("1.4.0");
+    }
+
+    // The main game's kit: a status that drives its setup with `files`, then the given sections.
+    void main_script(const std::string& sections, const std::string& files = "{\"state\":\"missing\"}",
+                     const std::string& pending = "[]")
+    {
+        main_game.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"1.4.0\",\"setup\":1,"
+                         "\"play\":1,\"files\":" +
+                         files + ",\"first_run\":{\"pending\":" + pending + "}}\n" + sections);
+    }
+
+    // The launcher with the main game's status taken.
+    Launcher& make_asked()
+    {
+        Launcher& l = make();
+        (void)logged([&] { l.ask_status(0); });
+        EXPECT_TRUE(l.answered[0]) << l.status_text[0];
+        return l;
+    }
+
+    // The setup runs of a fake game (not its status asks), in order.
+    static std::vector<Strings> setup_runs(const FakeGame& game)
+    {
+        std::vector<Strings> runs;
+        for (const FakeRun& run : game.runs())
+            if (!run.args.empty() && run.args[0] == "--setup")
+                runs.push_back(run.args);
+        return runs;
+    }
+
+    std::string write_dir() const { return options.write_dir; }
+
+    FakeGame main_game{dir / "fl3"};
+};
+
+} // namespace
+
+TEST_F(GameFilesJobs, a_look_at_a_copy_ends_on_the_question_the_main_screen_or_back_on_the_find_screen)
+{
+    const std::string in_place = (dir / "copy").generic_string();
+    struct Row {
+        const char* label;
+        std::string look; // the look's section
+        int screen;
+        std::string status;
+        bool good;
+        std::string plate; // the found-copy plate, on the question
+    };
+    const Row rows[] = {
+        {"a copy set up from where it lies: the plate is the picked path's last part",
+         "print {\"done\":true,\"ok\":true,\"words\":\"Ferrolance 3 on a disc.\"}", sdlfe::screen_confirm, "", true,
+         "Ferro3.exe"},
+        {"the kit names the copy it found",
+         "print {\"done\":true,\"ok\":true,\"words\":\"A download.\",\"path\":\"/dl/fl3.zip\"}", sdlfe::screen_confirm,
+         "", true, "fl3.zip"},
+        {"a copy used in place is taken at once",
+         "print {\"done\":true,\"ok\":true,\"in_place\":true,\"where\":\"" + in_place + "\"}", sdlfe::screen_main,
+         "Found Ferrolance 3", true, ""},
+        {"the kit refuses the copy", "print {\"done\":true,\"ok\":false,\"summary\":\"Not Ferrolance 3.\"}",
+         sdlfe::screen_find, "Not Ferrolance 3.", false, ""},
+        {"the kit dies without an answer", "exit 3", sdlfe::screen_find,
+         "Its setup closed with an error; see fl3launcher.log.", false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove_all(dir / "write");
+        fs::remove(main_game.log_path());
+        main_script("[setup --look]\n" + row.look + "\n");
+        Launcher& l = make_asked();
+        l.status_line.clear();
+        (void)logged([&] { l.look_at_copy("/media/disc/Ferro3.exe"); });
+        EXPECT_EQ(l.screen, sdlfe::screen_work);
+        finish_job();
+
+        EXPECT_EQ(setup_runs(main_game),
+                  (std::vector<Strings>{{"--setup", "--look", "/media/disc/Ferro3.exe", "--write-dir", write_dir()}}));
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_TRUE(l.status_line.starts_with(row.status)) << l.status_line;
+        EXPECT_EQ(l.status_good, row.good);
+        if (row.screen == sdlfe::screen_confirm) {
+            EXPECT_EQ(l.confirm_kind, sdlfe::confirm_found_copy);
+            EXPECT_EQ(l.found_name, row.plate);
+            EXPECT_TRUE(l.confirm_words.ends_with(" Your own files are only read, and may be deleted afterwards."));
+            EXPECT_EQ(l.files_target, write_dir() + "/install");
+        }
+        if (row.screen == sdlfe::screen_main) {
+            EXPECT_TRUE(l.main_install.found);
+            EXPECT_EQ(l.main_install.folder, in_place);
+            EXPECT_EQ(sdlfe::read_config_key(write_dir(), "install"), in_place);
+        }
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+// INSTALL hands the kit the copy it looked at (not the folder shown on the question, where the
+// files will go); the finished install is recorded and taken as the main game.
+TEST_F(GameFilesJobs, install_on_the_question_hands_the_kit_the_copy_it_looked_at)
+{
+    const std::string installed = (dir / "installed").generic_string();
+    main_script(
+        "[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"Ferrolance 3 on a disc.\"}\n"
+        "[setup --install]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Ferrolance 3 is set up.\",\"where\":\"" +
+            installed + "\"}\n",
+        "{\"state\":\"ready\",\"where\":\"" + installed + "\",\"data\":\"1.2\"}");
+    Launcher& l = make_asked();
+    (void)logged([&] { l.look_at_copy("/media/disc/Ferro3.exe"); });
+    finish_job();
+    ASSERT_EQ(l.screen, sdlfe::screen_confirm);
+    EXPECT_EQ(l.files_target, write_dir() + "/install") << "the question shows where the files go";
+
+    (void)logged([&] { l.activate(30); });
+    ASSERT_EQ(l.screen, sdlfe::screen_work);
+    finish_job();
+    const std::vector<Strings> runs = setup_runs(main_game);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1], (Strings{"--setup", "--install", "/media/disc/Ferro3.exe", "--write-dir", write_dir()}));
+    EXPECT_EQ(sdlfe::read_config_key(write_dir(), "install"), installed);
+    EXPECT_TRUE(l.main_install.found);
+    EXPECT_EQ(l.main_install.folder, installed);
+    EXPECT_EQ(l.status_line, "Ferrolance 3 is set up.");
+    EXPECT_TRUE(l.status_good);
+    EXPECT_EQ(l.screen, sdlfe::screen_main);
+}
+
+// A catalog game's kit: PLAY of a game whose files are not set up opens its kit's GAME FILES; FIND
+// THE GAME searches and looks (kind 11), INSTALL installs (kind 12) into the kit's own folder or the
+// chosen one, and the start that waited for the files follows.
+TEST_F(GameFilesJobs, a_catalog_games_kit_sets_its_files_up_and_the_waiting_start_follows)
+{
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    const std::string chosen = (dir / "chosen").generic_string();
+    struct Row {
+        std::string chosen; // the games_fl1r folder; empty: none
+        std::string target;
+        Strings install;
+    };
+    const Row rows[] = {
+        {"", "/games/fl1r-files", {"--setup", "--install", "/media/cd"}},
+        {chosen, chosen + "/install", {"--setup", "--install", "/media/cd", "--folder", chosen}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chosen);
+        fs::remove(kit.log_path());
+        const std::string status = "[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,"
+                                   "\"play\":1,\"files\":{\"state\":\"";
+        const std::string tasks =
+            "\"}}\n[setup --describe]\nprint {\"done\":true,\"ok\":true,\"pick_words\":\"your Ferrolance 1 disc\"}\n"
+            "[setup --search]\nprint {\"done\":true,\"ok\":true,\"path\":\"/media/cd\"}\n"
+            "[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"Ferrolance 1 on a CD.\","
+            "\"into\":\"/games/fl1r-files\"}\n"
+            "[setup --install]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Its game files are set up.\"}\n";
+        kit.script(status + "missing" + tasks);
+        Launcher& l = make();
+        l.games_dir.configured[3] = row.chosen;
+        (void)logged([&] {
+            l.ask_status(3);
+            l.start_catalog_game(3, false);
+        });
+        ASSERT_EQ(l.screen, sdlfe::screen_find) << l.status_line;
+        EXPECT_EQ(l.kit_files.game, 3);
+        EXPECT_FALSE(l.running[3].process) << "nothing starts before the files are set up";
+
+        (void)logged([&] { l.search(); });
+        finish_job();
+        ASSERT_EQ(l.screen, sdlfe::screen_confirm) << l.status_line;
+        EXPECT_EQ(l.found_name, "cd");
+        EXPECT_EQ(l.files_target, row.target);
+
+        (void)logged([&] { l.activate(30); });
+        ASSERT_EQ(l.screen, sdlfe::screen_work);
+        // The files count as set up once the install is over (the script is not changed under a
+        // running kit).
+        ASSERT_TRUE(wait_until([&] { return l.work->done.load(); }));
+        kit.script(status + "ready" + tasks);
+        const std::string finished = finish_job();
+        const std::vector<Strings> runs = setup_runs(kit);
+        EXPECT_EQ(
+            runs,
+            (std::vector<Strings>{
+                {"--setup", "--describe"}, {"--setup", "--search"}, {"--setup", "--look", "/media/cd"}, row.install}));
+        EXPECT_NE(finished.find("fl3: launcher: Its game files are set up.\n"), std::string::npos) << finished;
+        EXPECT_EQ(l.screen, sdlfe::screen_main);
+        ASSERT_NE(l.running[3].process, nullptr) << "the start that waited for the files";
+        EXPECT_TRUE(wait_until([&] {
+            l.watch_started_games();
+            return !l.running[3].process;
+        }));
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+TEST_F(GameFilesJobs, a_kit_look_that_finds_nothing_fails_or_uses_the_copy_in_place)
+{
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    struct Row {
+        const char* label;
+        std::string path; // handed to the look; empty: FIND THE GAME
+        std::string task; // the search's or the look's section
+        int screen;
+        std::string status;
+        bool good;
+        bool picker;
+    };
+    const Row rows[] = {
+        {"nothing found, nothing said: the player is asked to pick it", "",
+         "[setup --search]\nprint {\"done\":true,\"ok\":true}", sdlfe::screen_find,
+         "Not found on this computer. Pick it: your Ferrolance 1 disc.", true, true},
+        {"nothing found, the kit says why", "",
+         "[setup --search]\nprint {\"done\":true,\"ok\":true,\"summary\":\"No CD in the drive.\"}", sdlfe::screen_find,
+         "No CD in the drive.", false, false},
+        {"a picked copy the kit refuses", "/pick",
+         "[setup --look]\nprint {\"done\":true,\"ok\":false,\"summary\":\"Not Ferrolance 1.\"}", sdlfe::screen_find,
+         "Not Ferrolance 1.", false, false},
+        {"a picked copy used in place: set up, no start was asked", "/pick",
+         "[setup --look]\nprint {\"done\":true,\"ok\":true,\"in_place\":true,\"words\":\"Used where it "
+         "is.\",\"where\":\"/pick\"}",
+         sdlfe::screen_main, "Used where it is.", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        kit.script("[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,"
+                   "\"files\":{\"state\":\"ready\"}}\n"
+                   "[setup --describe]\nprint {\"done\":true,\"ok\":true,\"pick_words\":\"your Ferrolance 1 disc\"}\n" +
+                   row.task + "\n");
+        Launcher& l = make();
+        (void)logged([&] {
+            l.ask_status(3);
+            l.show_game_files(3);
+        });
+        ASSERT_EQ(l.kit_files.game, 3) << l.status_line;
+        (void)logged([&] {
+            if (row.path.empty())
+                l.search();
+            else
+                l.kit_look(row.path);
+        });
+        finish_job();
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_EQ(l.status_line, row.status);
+        EXPECT_EQ(l.status_good, row.good);
+        EXPECT_EQ(l.picker.wanted, row.picker);
+        EXPECT_FALSE(l.running[3].process);
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+// ADD FROM MY DISC for a main game whose movies wait: the conversion runs next, and its end shows
+// what the disc did on the screen the add was started from.
+TEST_F(GameFilesJobs, a_disc_add_goes_on_into_the_movie_conversion_then_shows_its_outcome)
+{
+    const std::string installed = (dir / "installed").generic_string();
+    fs::create_directories(installed);
+    main_script("[setup --add]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Added from your disc.\"}\n"
+                "[setup --first-run]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Movies converted.\"}\n",
+                "{\"state\":\"ready\",\"where\":\"" + installed + "\",\"data\":\"1.2\"}", "[\"movies\"]");
+    Launcher& l = make_asked();
+    (void)logged([&] { l.locate_main_game(); });
+    ASSERT_TRUE(l.main_install.found);
+    l.screen = sdlfe::screen_find;
+    (void)logged([&] { l.add_from_disc("/media/disc"); });
+    finish_job();
+    ASSERT_EQ(l.screen, sdlfe::screen_work) << "the conversion runs: " << l.status_line;
+    finish_job();
+    EXPECT_EQ(setup_runs(main_game),
+              (std::vector<Strings>{{"--setup", "--add", "/media/disc", "--write-dir", write_dir()},
+                                    {"--setup", "--first-run", "movies", "--write-dir", write_dir()}}));
+    EXPECT_EQ(l.status_line, "Added from your disc.");
+    EXPECT_EQ(l.screen, sdlfe::screen_find);
+    EXPECT_FALSE(l.continuation);
+}
+
+// PLAY with the movies waiting converts them once, then carries PLAY on, even when the conversion
+// failed; the program still lists the movies afterwards, and PLAY does not convert a second time.
+TEST_F(GameFilesJobs, play_converts_the_waiting_movies_once_then_starts_the_game)
+{
+    ScopedTmpdir tmpdir(dir.str());
+    const std::string installed = (dir / "installed").generic_string();
+    fs::create_directories(installed);
+    const std::string go = (dir / "go").generic_string();
+    struct Row {
+        const char* label;
+        std::string conversion;
+    };
+    const Row rows[] = {
+        {"converted", "print {\"done\":true,\"ok\":true,\"summary\":\"Movies converted.\"}"},
+        {"the conversion failed", "exit 3"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove(main_game.log_path());
+        fs::remove(go);
+        main_script("[setup --first-run]\n" + row.conversion + "\n[run]\nawait " + go + "\n",
+                    "{\"state\":\"ready\",\"where\":\"" + installed + "\",\"data\":\"1.2\"}", "[\"movies\"]");
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            l.locate_main_game();
+            l.play();
+        });
+        ASSERT_EQ(l.screen, sdlfe::screen_work) << l.status_line;
+        EXPECT_FALSE(l.running[0].process) << "the game waits for the conversion";
+        finish_job();
+        EXPECT_EQ(setup_runs(main_game),
+                  (std::vector<Strings>{{"--setup", "--first-run", "movies", "--write-dir", write_dir()}}));
+        ASSERT_NE(l.running[0].process, nullptr) << l.status_line;
+        EXPECT_FALSE(l.work);
+        write_file(go, "");
+        EXPECT_TRUE(wait_until([&] {
+            l.watch_started_games();
+            return !l.running[0].process;
+        }));
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+TEST_F(GameFilesJobs, a_kit_that_cannot_describe_its_files_is_named_on_the_main_screen)
+{
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    const std::pair<std::string, std::string> rows[] = {
+        {"print {\"done\":true,\"ok\":false,\"summary\":\"No kit here.\"}", "Ferrolance 1 Vidarod: No kit here."},
+        {"print {\"done\":true,\"ok\":false}", "Ferrolance 1 Vidarod: its setup did not answer."},
+    };
+    for (const auto& [describe, status] : rows) {
+        SCOPED_TRACE(status);
+        kit.script("[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,"
+                   "\"files\":{\"state\":\"missing\"}}\n[setup --describe]\n" +
+                   describe + "\n");
+        Launcher& l = make();
+        l.screen = sdlfe::screen_game;
+        (void)logged([&] {
+            l.ask_status(3);
+            l.show_game_files(3);
+        });
+        EXPECT_EQ(l.status_line, status);
+        EXPECT_FALSE(l.status_good);
+        EXPECT_EQ(l.screen, sdlfe::screen_main);
+        EXPECT_EQ(l.kit_files.game, -1);
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+TEST_F(GameFilesJobs, a_main_game_too_old_to_set_its_files_up_is_offered_no_screen_of_its_own)
+{
+    main_game.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"1.4.0\",\"setup\":0}\n");
+    Launcher& l = make_asked();
+    (void)logged([&] { l.show_game_files(0); });
+    EXPECT_EQ(l.status_line, "This Ferrolance 3 is older than the launcher: update it to set up its game files.");
+    EXPECT_FALSE(l.status_good);
+    EXPECT_EQ(l.screen, sdlfe::screen_main);
+    EXPECT_TRUE(setup_runs(main_game).empty());
+}
+
+// ADD FROM MY DISC while the music was missing: when the disc did not bring it, the player is asked
+// whether to play without it, the disc's outcome in the question; when it did, the outcome shows
+// on the screen the add was started from.
+TEST_F(GameFilesJobs, a_disc_add_that_left_the_music_missing_asks_about_playing_without_it)
+{
+    const std::string installed = (dir / "installed").generic_string();
+    fs::create_directories(installed);
+    const std::string add = "[setup --add]\nprint {\"done\":true,\"ok\":true,\"summary\":\"Added the movies.\"}\n";
+    auto status = [&](const std::string& lacks) {
+        return "[status]\nprint "
+               "{\"kit\":1,\"game\":\"ferro3\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,\"files\":{\"state\":"
+               "\"ready\",\"where\":\"" +
+               installed + "\",\"data\":\"1.2\",\"lacks\":" + lacks + "}}\n" + add;
+    };
+    struct Row {
+        const char* label;
+        std::string lacks_after;
+        int screen;
+        std::string status;
+    };
+    const Row rows[] = {
+        {"still no music", "[\"music\"]", sdlfe::screen_confirm, ""},
+        {"the music came", "[]", sdlfe::screen_find, "Added the movies."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        main_game.script(status("[\"music\"]"));
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            l.locate_main_game();
+            l.collect_main_game_notes();
+        });
+        ASSERT_TRUE(l.main_lacks.music);
+        l.screen = sdlfe::screen_find;
+        (void)logged([&] { l.add_from_disc("/media/disc"); });
+        ASSERT_TRUE(wait_until([&] { return l.work->done.load(); }));
+        main_game.script(status(row.lacks_after));
+        const std::string finished = finish_job();
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_EQ(l.status_line, row.status);
+        if (row.screen == sdlfe::screen_confirm) {
+            EXPECT_EQ(l.confirm_kind, sdlfe::confirm_no_music);
+            EXPECT_EQ(l.confirm_words, "Added the movies. The game plays fine without its music.");
+            EXPECT_NE(finished.find("fl3: launcher: no music added: Added the movies.\n"), std::string::npos)
+                << finished;
+        }
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
