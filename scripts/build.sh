@@ -11,4 +11,4 @@ shift || true
 . "$here/common.sh"
 cmake -S "$top" -B "$folder" -DCMAKE_BUILD_TYPE="${FL3_BUILD_TYPE:-RelWithDebInfo}" \
   -DCMAKE_PREFIX_PATH="$FL3_DEPS_DIR" "$@" >/dev/null
-cmake --build "$folder" -j"$(nproc)"
+cmake --build "$folder" -j"$FL3_JOBS"
