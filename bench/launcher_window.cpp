@@ -32,10 +32,14 @@ namespace {
 
 const fs::path build_dir = FL3_BENCH_BUILD_DIR;
 
-// A child with its own environment, standard output to a file.
+// A child with its own environment, standard output to a file. The file of an earlier round is removed
+// first: the child truncates it only once it runs, and until then the caller would find the old round's
+// line in it and time nothing.
 pid_t spawn(const std::string& program, const std::vector<std::string>& args,
             const std::map<std::string, std::string>& env, const fs::path& out)
 {
+    std::error_code ignored;
+    fs::remove(out, ignored);
     std::vector<std::string> argv_text = {program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<std::string> env_text;

@@ -2,11 +2,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sdlfe {
 
-// The texts in order, each after ", " unless the result so far is empty.
+// The texts in order, each after `separator` unless the result so far is empty.
+std::string join_with(const std::vector<std::string>& texts, std::string_view separator);
+
+// join_with(texts, ", ").
 std::string join_comma(const std::vector<std::string>& texts);
 
 } // namespace sdlfe

@@ -108,6 +108,10 @@ std::string files_state_name(FilesState state)
     return state == files_ready ? "ready" : state == files_incomplete ? "incomplete" : "missing";
 }
 
+bool found_not_set_up(const StatusAnswer& answer) { return answer.note == "found by the search, not set up yet"; }
+
+bool files_in_use(const StatusAnswer& answer) { return answer.files_state == files_ready && !found_not_set_up(answer); }
+
 std::string first_output_line(const std::string& output)
 {
     std::string line = output.substr(0, output.find_first_of("\r\n"));

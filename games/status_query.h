@@ -52,6 +52,13 @@ std::string program_id(upgrades::update::Game game);
 // "ready", "incomplete" or "missing".
 std::string files_state_name(FilesState state);
 
+// Whether the answer is about a copy that the game's search found and that is not set up yet (its
+// note says so); its files may be ready, but they are not in use.
+bool found_not_set_up(const StatusAnswer& answer);
+
+// Whether the answer reports game files that are ready and in use: ready, and not merely found.
+bool files_in_use(const StatusAnswer& answer);
+
 // The line of a program's output that failure phrases quote: the bytes before the first line
 // break, cut at 160 bytes with "...", or "nothing printed".
 std::string first_output_line(const std::string& output);

@@ -22,7 +22,6 @@ namespace sdlfe {
 
 namespace {
 
-constexpr const char* not_set_up_note = "found by the search, not set up yet";
 constexpr const char* expansion_program_file = "Ferro3.exe";
 
 // The same folder on disk when both exist (a link or another letter case may name it); otherwise
@@ -72,7 +71,7 @@ void Launcher::locate_main_game()
         main_install.folder = answer.where;
         main_install.version = data_or_unknown(answer.data);
         main_install.message = found_copy_line(main_install.version, main_install.folder, Expansion::no);
-        main_install.offered = answer.note == not_set_up_note;
+        main_install.offered = games::found_not_set_up(answer);
         if (main_install.offered)
             log_linef("the game files at %s: offered to copy them in", main_install.folder.c_str());
         log_line(main_install.message);
@@ -106,7 +105,7 @@ void Launcher::locate_expansion()
     if (setup_driven(1, std::string())) {
         if (ready) {
             expansion_install.offered.clear();
-            if (answer.note == not_set_up_note) {
+            if (games::found_not_set_up(answer)) {
                 expansion_install.offered = answer.where;
                 log_linef("Jackal's Fen found at %s: offered, not taken", answer.where.c_str());
                 return;

@@ -1,5 +1,7 @@
 #include "operations/start_arguments.h"
 
+#include "common/join_comma.h"
+
 namespace sdlfe {
 
 namespace {
@@ -52,15 +54,6 @@ std::vector<std::string> remake_start_line(const RemakePlaces& places)
     return line;
 }
 
-std::string command_line_text(const std::vector<std::string>& line)
-{
-    std::string text;
-    for (const std::string& argument : line) {
-        if (!text.empty())
-            text += ' ';
-        text += argument;
-    }
-    return text;
-}
+std::string command_line_text(const std::vector<std::string>& line) { return join_with(line, " "); }
 
 } // namespace sdlfe

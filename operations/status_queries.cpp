@@ -14,7 +14,6 @@ namespace sdlfe {
 
 namespace {
 
-constexpr const char* not_set_up_note = "found by the search, not set up yet";
 constexpr int first_catalog_play_press = 150;
 
 std::string key_of(int game) { return games::game_key(upgrades::update::as_game(game)); }
@@ -58,10 +57,7 @@ bool Launcher::carries_our_stamp(int game)
     return may_ask_program(game, game_program(game), copies[game].linked_program, copies[game].linked_version);
 }
 
-bool Launcher::is_set_up(int game)
-{
-    return answered[game] && status[game].files_state == 1 && status[game].note != not_set_up_note;
-}
+bool Launcher::is_set_up(int game) { return answered[game] && games::files_in_use(status[game]); }
 
 void Launcher::take_fl1_folder()
 {

@@ -10,6 +10,9 @@
 
 namespace sdlfe {
 
+// Between the parts of one line: " · ".
+inline constexpr const char* part_separator = " \xC2\xB7 ";
+
 // "official", or "modified (" + the parts that are not ("data", "program") + ")".
 std::string official_text(const std::string& data_version, const std::string& program_stamp, bool expansion);
 

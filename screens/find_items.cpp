@@ -2,15 +2,10 @@
 // game files, for the main game, the expansion, or a catalog game whose kit described them.
 #include "catalog/run_games.h"
 #include "launcher/launcher.h"
+#include "screens/card_texts.h"
 #include "screens/progress_texts.h"
 
 namespace sdlfe {
-
-namespace {
-
-constexpr const char* searched_not_set_up = "found by the search, not set up yet";
-
-} // namespace
 
 void Launcher::build_find_items()
 {
@@ -25,8 +20,8 @@ void Launcher::build_find_items()
         const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::as_game(game));
         const upgrades::update::CatalogGame::Original& source =
             entry.original.empty() ? entry.compact.front() : entry.original.front();
-        std::string sub = (source.note.empty() ? std::string("The original game files") : source.note) + " \xC2\xB7 " +
-                          size_text(source.size);
+        std::string sub = (source.note.empty() ? std::string("The original game files") : source.note) +
+                          part_separator + size_text(source.size);
         add_item(240, "find",
                  files_failure[static_cast<size_t>(game)].empty() ? "DOWNLOAD THE GAME FILES" : "RETRY THE DOWNLOAD",
                  std::move(sub), true);
@@ -36,8 +31,7 @@ void Launcher::build_find_items()
     if (kit < 0) {
         add_item(10, "find", "FIND THE GAME",
                  "A disc image, a download (.zip .iso), or Ferro3.exe in an installed copy", true);
-    } else if (answered[static_cast<size_t>(kit)] && status[static_cast<size_t>(kit)].files_state == 1 &&
-               status[static_cast<size_t>(kit)].note != searched_not_set_up) {
+    } else if (is_set_up(kit)) {
         add_item(34, "find", "PICK A FILE", kit_files.description.find_sub, true);
         add_item(35, "pick", "PICK A FOLDER", "", true);
         pick_row = false;

@@ -13,8 +13,20 @@ using upgrades::update::catalog_game;
 using upgrades::update::GameCheck;
 using upgrades::update::tag_version;
 
-constexpr const char* dot = " \xC2\xB7 ";
-constexpr const char* searched_not_set_up = "found by the search, not set up yet";
+// Puts the button of what the game's files need on the card; false, with the card unchanged, when
+// they need nothing.
+bool put_files_need_button(GameCard& card, const GameFilesNeed& need)
+{
+    if (need.id == 0)
+        return false;
+    card.button_id = need.id;
+    card.label = need.label;
+    card.hint = need.text;
+    return true;
+}
+
+// The second line of a card whose game files are not here: why the last try failed, if it did.
+std::string files_failure_line(const std::string& failure) { return failure.empty() ? "Not downloaded yet" : failure; }
 
 } // namespace
 
@@ -59,10 +71,11 @@ void Launcher::installed_card(GameCard& card, int game)
     const std::string version = launcher_copy[g] ? tag_version(copies[g].record.tag) : answer.version;
     if (answered[g]) {
         if (answer.files_state == 1) {
-            if (answer.note == searched_not_set_up) {
+            if (games::found_not_set_up(answer)) {
                 card.lines = {"Game files found, not set up yet", "PLAY sets them up"};
             } else {
-                card.lines = {version.empty() ? "Ready" : "Ready" + std::string(dot) + version, answer.where};
+                card.lines = {version.empty() ? "Ready" : "Ready" + std::string(part_separator) + version,
+                              answer.where};
                 if (!answer.note.empty())
                     card.lines.push_back(answer.note);
             }
@@ -75,7 +88,8 @@ void Launcher::installed_card(GameCard& card, int game)
             card.lines = {"Game files not ready", second};
         }
     } else {
-        card.lines = {version.empty() ? "Installed" : "Installed" + std::string(dot) + version, "PLAY sets it up"};
+        card.lines = {version.empty() ? "Installed" : "Installed" + std::string(part_separator) + version,
+                      "PLAY sets it up"};
     }
     card.fit_keeps();
     add_update_ready_line(card, game);
@@ -85,30 +99,22 @@ void Launcher::installed_card(GameCard& card, int game)
     card.game = game;
 
     const GameFilesNeed need = game_files_need(game);
-    if (need.id == 0)
+    if (!put_files_need_button(card, need))
         return;
-    card.button_id = need.id;
-    card.label = need.label;
-    card.hint = need.text;
     if (need.id != 230 + game) {
         card.lines = {"Not ready", need.text};
         card.fit_keeps();
         add_update_ready_line(card, game);
     } else if (card.lines.size() >= 2) {
-        card.lines[1] = files_failure[g].empty() ? "Not downloaded yet" : files_failure[g];
+        card.lines[1] = files_failure_line(files_failure[g]);
     }
 }
 
 void Launcher::apply_files_need(GameCard& card, int game)
 {
-    const GameFilesNeed need = game_files_need(game);
-    if (need.id == 0)
+    if (!put_files_need_button(card, game_files_need(game)))
         return;
-    card.button_id = need.id;
-    card.label = need.label;
-    card.hint = need.text;
-    const std::string& failure = files_failure[static_cast<size_t>(game)];
-    card.lines = {"Game files not here yet", failure.empty() ? "Not downloaded yet" : failure};
+    card.lines = {"Game files not here yet", files_failure_line(files_failure[static_cast<size_t>(game)])};
     card.fit_keeps();
     add_update_ready_line(card, game);
 }
@@ -161,7 +167,7 @@ void Launcher::fl1_card(GameCard& card)
     }
     const std::string& stamp = program_stamps[2];
     const bool folder_known = !fl1_game.files_folder.empty();
-    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + dot +
+    card.lines = {"Remake " + (stamp.empty() ? std::string("ready") : tag_version(stamp)) + part_separator +
                   (folder_known ? "1989 game found" : "1989 game not found yet")};
     std::string second;
     if (!needs_hint().empty()) {

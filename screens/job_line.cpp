@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "launcher/launcher.h"
+#include "screens/card_texts.h"
 
 namespace sdlfe {
 
@@ -18,7 +19,7 @@ std::string Launcher::job_line()
     std::string line = stage.empty() ? std::string("Getting its game files") : stage;
     // A fraction past the end would only make a percentage past 100 (or an int out of range).
     if (fraction > 0)
-        line += " \xC2\xB7 " + std::to_string(static_cast<int>(std::min(fraction, 1.0) * 100 + 0.5)) + "%";
+        line += part_separator + std::to_string(static_cast<int>(std::min(fraction, 1.0) * 100 + 0.5)) + "%";
     return line;
 }
 

@@ -17,8 +17,6 @@ using upgrades::update::catalog_game;
 using upgrades::update::CatalogGame;
 using upgrades::update::GameCheck;
 
-constexpr const char* dot = " \xC2\xB7 ";
-
 } // namespace
 
 bool Launcher::game_running(int game) const
@@ -103,7 +101,7 @@ UiPanel Launcher::card_panel(const CatalogGame& entry, const GameCard& card, siz
         std::string first = card.lines[0];
         used = 1;
         if (card.lines.size() >= 2) {
-            const std::string joined = card.lines[0] + dot + card.lines[1];
+            const std::string joined = card.lines[0] + part_separator + card.lines[1];
             if (body_text.width(joined, 12) < 393) {
                 first = joined;
                 used = 2;

@@ -8,6 +8,7 @@
 #include "datafolder/usual_folder.h"
 #include "installed/found_copy_texts.h"
 #include "launcher/launcher.h"
+#include "platform/native_separators.h"
 #include "screens/notes_layout.h"
 
 namespace sdlfe {
@@ -18,13 +19,7 @@ namespace {
 std::string music_folder_text(const std::string& folder, const std::string& fallback)
 {
     const std::string base = marked_game_folder(folder, fallback);
-    std::string text = base.empty() ? std::string("music") : base + "/music";
-#ifdef _WIN32
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-#endif
-    return text;
+    return qxkit::native_separators(base.empty() ? std::string("music") : base + "/music");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "games/to_path.h"
 #include "launcher/launcher.h"
 #include "net/versions.h"
+#include "platform/native_separators.h"
 #include "screens/card_texts.h"
 
 namespace sdlfe {
@@ -17,19 +18,6 @@ namespace {
 
 using upgrades::update::as_game;
 using upgrades::update::GameCheck;
-
-constexpr const char* searched_not_set_up = "found by the search, not set up yet";
-
-std::string with_backslashes(std::string path)
-{
-    // Windows shows its own separator; elsewhere '/' stays.
-#ifdef _WIN32
-    for (char& c : path)
-        if (c == '/')
-            c = '\\';
-#endif
-    return path;
-}
 
 std::string canonical_text(const std::string& folder, bool* ok)
 {
@@ -105,7 +93,7 @@ std::vector<std::string> Launcher::game_files_panel(int game)
     default:
         if (game_program(game).empty())
             return {};
-        if (answered[g] && status[g].files_state == 1 && status[g].note != searched_not_set_up)
+        if (is_set_up(game))
             return {status[g].data.empty() ? "Your copy of the game" : status[g].data, status[g].where};
         if (answered[g] && status[g].setup >= 1)
             return {"Not found yet", "PLAY finds them, or pick them here"};
@@ -160,7 +148,7 @@ void Launcher::add_launcher_copy_row(const std::string& title)
 {
     const size_t g = static_cast<size_t>(page_game);
     const std::string path =
-        with_backslashes(games_folder(page_game) + "/" + upgrades::update::game_names(as_game(page_game)).key);
+        qxkit::native_separators(games_folder(page_game) + "/" + upgrades::update::game_names(as_game(page_game)).key);
     add_page_row(title, capitalized(version_words(copies[g].record.tag) + "installed by the launcher"), path);
     add_row_button(182, "UNINSTALL", "");
 }
@@ -175,7 +163,7 @@ void Launcher::add_linked_copy_row(const std::string& title, const std::string& 
         path = path.substr(0, bundle + 4);
     std::string text = capitalized(version_words(copies[g].linked_version) + words);
     if (!removal_plans[g].why.empty())
-        text += " \xC2\xB7 " + removal_plans[g].why;
+        text += part_separator + removal_plans[g].why;
     add_page_row(title, text, path);
     add_row_button(181, "UNLINK", "");
     if (removal_plans[g].kind != 0)

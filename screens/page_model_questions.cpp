@@ -6,6 +6,7 @@
 #include "launcher/launcher.h"
 #include "launcher/text_fit.h"
 #include "net/versions.h"
+#include "platform/native_separators.h"
 #include "screens/card_texts.h"
 #include "screens/release_note_lines.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 using upgrades::update::as_game;
 using upgrades::update::catalog_game;
-
-constexpr const char* searched_not_set_up = "found by the search, not set up yet";
-
-// A folder as the platform writes it: Windows shows its own separator.
-std::string platform_form(std::string folder)
-{
-#ifdef _WIN32
-    for (char& c : folder)
-        if (c == '/')
-            c = '\\';
-#endif
-    return folder;
-}
 
 struct ConfirmBudget {
     int size;
@@ -79,7 +67,7 @@ void Launcher::model_find(UiModel& m)
             use = using_main_game_text();
     } else {
         const games::StatusAnswer& answer = status[static_cast<size_t>(kit)];
-        if (answer.files_state == 1 && answer.note != searched_not_set_up)
+        if (games::files_in_use(answer))
             use = answer.data.empty() ? "In use: " + answer.where : "In use: " + answer.data + ", " + answer.where;
     }
     m.status = title_text.fit(use, 13, 480, 0);
@@ -115,7 +103,7 @@ void Launcher::model_confirm(UiModel& m)
         if (where_to.folder.empty() && !note.empty())
             m.words += " " + capitalized(note) + ".";
         const std::string& folder = where_to.folder.empty() ? games_dir.family[gs] : where_to.folder;
-        m.path = title_text.fit(platform_form(folder), 14, 440, 3);
+        m.path = title_text.fit(qxkit::native_separators(folder), 14, 440, 3);
         break;
     }
     case confirm_no_music:
@@ -154,7 +142,8 @@ void Launcher::model_game(UiModel& m)
     if (g < 0 || g >= upgrades::update::game_count())
         return;
     const size_t gs = static_cast<size_t>(g);
-    const std::string folder = platform_form(games_folder(g) + "/" + upgrades::update::game_names(as_game(g)).key);
+    const std::string folder =
+        qxkit::native_separators(games_folder(g) + "/" + upgrades::update::game_names(as_game(g)).key);
     if (uninstall_confirm) {
         m.variant = "ask";
         m.title = "UNINSTALL " + upper_copy(catalog_game(as_game(g)).name) + "?";

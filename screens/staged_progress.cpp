@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "common/settings.h"
+#include "screens/card_texts.h"
 #include "screens/progress_texts.h"
 
 namespace sdlfe {
 
 namespace {
-
-constexpr const char* separator = " \xC2\xB7 ";
 
 double held(double value)
 {
@@ -202,7 +201,7 @@ ProgressLine StagedProgress::line(double t) const
         if (!byte_mode) {
             out.text += size_text(done);
             if (waiting)
-                out.text += std::string(separator) + "waiting for the server...";
+                out.text += std::string(part_separator) + "waiting for the server...";
         } else {
             const std::string done_text = size_text(done);
             out.text += done_text.substr(0, done_text.size() - 3) + " of " + size_text(total);
@@ -216,13 +215,13 @@ ProgressLine StagedProgress::line(double t) const
                     speed = static_cast<double>(newest.bytes - oldest.bytes) / span;
             }
             if (waiting) {
-                out.text += std::string(separator) + "waiting for the server...";
+                out.text += std::string(part_separator) + "waiting for the server...";
             } else if (first_bytes_time >= 0 && t - first_bytes_time >= setting(setting_index::bar_starting_seconds) &&
                        speed > 0) {
-                out.text += separator + speed_text(speed) + separator +
+                out.text += part_separator + speed_text(speed) + part_separator +
                             time_left_text(static_cast<double>(total - done) / speed);
             } else {
-                out.text += std::string(separator) + "starting...";
+                out.text += std::string(part_separator) + "starting...";
             }
         }
     }

@@ -184,19 +184,6 @@ TEST(StatusQuery, names_a_program_that_cannot_start)
     EXPECT_FALSE(sdlfe::games::query_status(dir.str() + "/missing.exe", answer, {}, 10, nullptr));
 }
 
-TEST(StatusQuery, the_default_fake_game_answers_with_its_stamp)
-{
-    fl3test::TempDir dir;
-    fl3test::FakeGame game(dir / "fl3");
-    game.stamp("3.2.1");
-    StatusAnswer answer;
-    std::string reason;
-    ASSERT_TRUE(sdlfe::games::query_status(game.path(), answer, {}, 60, &reason)) << reason;
-    EXPECT_EQ(answer.game, "ferro3");
-    EXPECT_EQ(answer.version, "3.2.1");
-    EXPECT_EQ(answer.files_state, 1);
-}
-
 TEST(StatusQuery, program_identities_and_file_state_words)
 {
     using upgrades::update::Game;

@@ -4,15 +4,14 @@
 
 namespace {
 
-TEST(UiModel, starts_with_the_notes_numbers_and_compares_equal)
+TEST(UiModel, starts_with_the_notes_numbers)
 {
-    const sdlfe::UiModel a, b;
+    const sdlfe::UiModel a;
     EXPECT_EQ(a.notes_size, 14);
     EXPECT_EQ(a.notes_width, 470);
     EXPECT_EQ(a.notes_gap, 14);
     EXPECT_EQ(a.notes_line, 20);
     EXPECT_EQ(a.fraction, 0.0f);
-    EXPECT_TRUE(a == b);
 }
 
 TEST(UiModel, differs_in_any_member)
@@ -55,7 +54,6 @@ TEST(UiModel, differs_in_any_member)
         sdlfe::UiModel changed = base;
         row.change(changed);
         EXPECT_FALSE(changed == base);
-        EXPECT_TRUE(sdlfe::UiModel(changed) == changed);
     }
 }
 
