@@ -1,5 +1,7 @@
 #include "catalog/key_list.h"
 
+#include "common/split_text.h"
+
 namespace sdlfe {
 namespace {
 
@@ -10,17 +12,11 @@ constexpr std::string_view revoked_mark = "revoked ";
 KeyList read_key_list(const std::string& text)
 {
     KeyList keys;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-            line.pop_back();
-        if (line.empty())
+    for (std::string_view piece : sdlfe::split_at(text, '\n')) {
+        const std::size_t kept = piece.find_last_not_of(" \t\r");
+        if (kept == std::string_view::npos)
             continue;
+        const std::string line(piece.substr(0, kept + 1));
         if (line.size() >= revoked_mark.size() && line.starts_with(revoked_mark)) {
             keys.revoked.push_back(line.substr(revoked_mark.size()));
         } else {

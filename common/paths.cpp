@@ -3,6 +3,8 @@
 #include <system_error>
 #include <vector>
 
+#include "common/split_text.h"
+
 namespace sdlfe {
 
 namespace fs = std::filesystem;
@@ -49,15 +51,10 @@ std::string matching_entry(const std::string& folder, const std::string& part)
 // path reached when it exists, else empty.
 std::string resolve_parts(std::string base, const std::string& relative)
 {
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find('/', start);
-        if (end == std::string::npos)
-            end = relative.size();
-        std::string part = relative.substr(start, end - start);
-        start = end + 1;
-        if (part.empty())
+    for (std::string_view piece : split_at(relative, '/')) {
+        if (piece.empty())
             continue;
+        const std::string part(piece);
         std::string candidate = join_path(base, part);
         if (exists_at(candidate)) {
             base = candidate;

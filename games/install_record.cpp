@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/split_text.h"
+
 namespace sdlfe::games {
 
 std::string install_record_text(const InstallRecord& record)
@@ -19,12 +21,7 @@ std::string install_record_text(const InstallRecord& record)
 bool read_install_record(const std::string& text, InstallRecord& record)
 {
     record = InstallRecord{};
-    std::string_view rest = text;
-    for (;;) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (const std::string_view line : text_lines(text)) {
         std::size_t equals = line.find('=');
         if (!line.empty() && line.front() != '#' && equals != std::string_view::npos) {
             std::string_view key = line.substr(0, equals);
@@ -40,9 +37,6 @@ bool read_install_record(const std::string& text, InstallRecord& record)
             else if (key == "from")
                 record.from = value;
         }
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
     }
     return !record.game.empty();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/ascii.h"
+#include "common/split_text.h"
 #include "common/utf8.h"
 #include "games/swap_names.h"
 #include "kit/archive_reader.h"
@@ -37,16 +38,9 @@ bool leaves_folder(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name.find(':') != std::string::npos)
         return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        std::string part = name.substr(start, end - start);
+    for (std::string_view part : split_at(name, '/'))
         if (part == "." || part == "..")
             return true;
-        start = end + 1;
-    }
     return false;
 }
 

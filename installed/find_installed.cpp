@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/portable_mode.h"
+#include "common/split_text.h"
 #include "datafolder/family_record.h"
 #include "games/program_file.h"
 #include "games/status_query.h"
@@ -90,15 +91,9 @@ void add_from_setup(std::vector<FoundCopy>& list, upgrades::update::Game game)
 std::string read_program_record(const std::string& text, const std::string& key)
 {
     const std::string head = key + "=";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (text.compare(start, head.size(), head) == 0 && end - start >= head.size())
-            return text.substr(start + head.size(), end - start - head.size());
-        start = end + 1;
-    }
+    for (const std::string_view line : split_at(text, '\n'))
+        if (line.starts_with(head))
+            return std::string(line.substr(head.size()));
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "common/sha256.h"
+#include "common/split_text.h"
 #include "kit/folder_paths.h"
 #include "kit/record_names.h"
 #include "platform/file_ops.h"
@@ -193,17 +194,10 @@ bool write_manifest(const std::string& folder, const std::vector<LeaveOut>& rule
 bool read_sums(const std::string& text, std::vector<SumLine>* lines)
 {
     lines->clear();
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.empty())
+    for (const std::string_view piece : sdlfe::text_lines(text)) {
+        if (piece.empty())
             continue;
+        const std::string line(piece);
         bool well_formed = line.size() >= digest_size + 3 && line[digest_size] == ' ' &&
                            (line[digest_size + 1] == ' ' || line[digest_size + 1] == '*') &&
                            std::all_of(line.begin(), line.begin() + digest_size, is_hex) &&

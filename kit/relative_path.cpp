@@ -1,6 +1,7 @@
 #include "kit/relative_path.h"
 
 #include "common/ascii.h"
+#include "common/split_text.h"
 
 namespace qxkit {
 
@@ -20,13 +21,7 @@ std::string clean_relative_path(const std::string& text)
             return {};
     }
     std::string result;
-    std::size_t start = 0;
-    while (start <= copy.size()) {
-        std::size_t end = copy.find('/', start);
-        if (end == std::string::npos)
-            end = copy.size();
-        std::string part = copy.substr(start, end - start);
-        start = end + 1;
+    for (std::string_view part : sdlfe::split_at(copy, '/')) {
         if (part.empty() || part == ".")
             continue;
         if (part == "..")

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/ascii.h"
+#include "common/split_text.h"
 #include "net/release_list.h"
 #include "net/versions.h"
 
@@ -15,19 +16,8 @@ namespace {
 
 std::vector<std::string> split_lines(const std::string& text)
 {
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        pos = end + 1;
-    }
-    return lines;
+    const std::vector<std::string_view> lines = sdlfe::text_lines(text);
+    return {lines.begin(), lines.end()};
 }
 
 bool is_blank_line(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }

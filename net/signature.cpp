@@ -4,13 +4,14 @@
 #include <sodium.h>
 
 #include "common/ascii.h"
+#include "common/split_text.h"
 
 namespace upgrades::update {
 
 namespace {
 
 // Decodes exactly 2 × size digits, first byte first; false at the first non-digit.
-bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
+bool decode_hex(std::string_view digits, unsigned char* out, std::size_t size)
 {
     if (digits.size() != size * 2)
         return false;
@@ -26,7 +27,7 @@ bool decode_hex(const std::string& digits, unsigned char* out, std::size_t size)
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-std::string trimmed(const std::string& line)
+std::string_view trimmed(std::string_view line)
 {
     std::size_t begin = 0;
     std::size_t end = line.size();
@@ -51,14 +52,8 @@ std::string check_signature(const std::string& text, const std::string& signatur
 {
     if (signature_text.size() > max_signature_text || !sodium_ready())
         return {};
-    std::size_t pos = 0;
-    while (pos <= signature_text.size()) {
-        std::size_t end = signature_text.find('\n', pos);
-        if (end == std::string::npos)
-            end = signature_text.size();
-        std::string line = trimmed(signature_text.substr(pos, end - pos));
-        pos = end + 1;
-
+    for (std::string_view piece : sdlfe::split_at(signature_text, '\n')) {
+        const std::string_view line = trimmed(piece);
         unsigned char signature[crypto_sign_BYTES];
         if (!decode_hex(line, signature, sizeof signature))
             continue;

@@ -63,7 +63,7 @@ void Launcher::locate_main_game()
     main_install = MainInstall{};
     const games::StatusAnswer& answer = status[0];
     if (setup_driven(0, std::string())) {
-        if (answer.files_state != 1 || answer.where.empty()) {
+        if (answer.files_state != games::files_ready || answer.where.empty()) {
             log_line("no Ferrolance 3 install found");
             return;
         }
@@ -79,7 +79,7 @@ void Launcher::locate_main_game()
     }
     // An older program that does not drive a setup: its answer's folder, else the configured one.
     std::string folder;
-    if (answered[0] && answer.files_state == 1)
+    if (answered[0] && answer.files_state == games::files_ready)
         folder = answer.where;
     else if (is_existing_folder(options.install))
         folder = options.install;
@@ -100,7 +100,7 @@ void Launcher::locate_expansion()
         return;
     ask_status_if_idle(1);
     const games::StatusAnswer& answer = status[1];
-    const bool ready = answer.files_state == 1 && !answer.where.empty();
+    const bool ready = answer.files_state == games::files_ready && !answer.where.empty();
     const std::string& configured = options.jf_install;
     if (setup_driven(1, std::string())) {
         if (ready) {
@@ -129,7 +129,7 @@ void Launcher::locate_expansion()
     std::string candidate;
     const std::string write_dir = expansion_write_dir();
     const std::string ours = write_dir.empty() ? std::string() : write_dir + "/install";
-    if (answered[1] && answer.files_state == 1) {
+    if (answered[1] && answer.files_state == games::files_ready) {
         candidate = answer.where;
     } else if (!ours.empty() && !find_nocase(ours, expansion_program_file).empty()) {
         candidate = ours;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/split_text.h"
 #include "platform/private_files.h"
 
 namespace sdlfe {
@@ -19,17 +20,10 @@ std::vector<std::string> read_log_tail(const std::string& path, unsigned count)
     if (!qxkit::read_file_end(path, tail_bytes, bytes, size) || size < 1)
         return {};
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string piece = bytes.substr(start, end - start);
+    for (std::string_view piece : split_at(bytes, '\n')) {
         const std::size_t kept = piece.find_last_not_of(" \t\r");
-        piece.resize(kept == std::string::npos ? 0 : kept + 1);
-        if (!piece.empty())
-            lines.push_back(std::move(piece));
-        start = end + 1;
+        if (kept != std::string_view::npos)
+            lines.emplace_back(piece.substr(0, kept + 1));
     }
     if (size > tail_bytes && !lines.empty())
         lines.erase(lines.begin());

@@ -77,7 +77,7 @@ bool Launcher::get_original(int game)
         answered[game] = true;
     }
     const games::StatusAnswer& answer = status[game];
-    if (answer.files_state != 0) {
+    if (answer.files_state != games::files_missing) {
         log_linef("original: %s: not fetched: it has its game files", names.key);
         leave_out_original_steps(game, name + " has its game files already: nothing more to download");
         return false;

@@ -85,7 +85,8 @@ GameFilesNeed Launcher::game_files_need(int game)
         }
     }
     const size_t g = static_cast<size_t>(game);
-    if (answered[g] && status[g].files_state == 0 && (lacks_game_files(game) || !files_failure[g].empty())) {
+    if (answered[g] && status[g].files_state == games::files_missing &&
+        (lacks_game_files(game) || !files_failure[g].empty())) {
         missing.push_back(game == 2 ? "Ferrolance (1989)'s game files" : "its game files");
         first(230 + game, "GET GAME FILES");
     }

@@ -15,8 +15,8 @@ void Launcher::build_find_items()
         status_line = files_failure[static_cast<size_t>(game)];
         status_good = false;
     }
-    if (game >= 0 && answered[static_cast<size_t>(game)] && status[static_cast<size_t>(game)].files_state == 0 &&
-        lacks_game_files(game)) {
+    if (game >= 0 && answered[static_cast<size_t>(game)] &&
+        status[static_cast<size_t>(game)].files_state == games::files_missing && lacks_game_files(game)) {
         const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::as_game(game));
         const upgrades::update::CatalogGame::Original& source =
             entry.original.empty() ? entry.compact.front() : entry.original.front();

@@ -70,7 +70,7 @@ void Launcher::installed_card(GameCard& card, int game)
     const games::StatusAnswer& answer = status[g];
     const std::string version = launcher_copy[g] ? tag_version(copies[g].record.tag) : answer.version;
     if (answered[g]) {
-        if (answer.files_state == 1) {
+        if (answer.files_state == games::files_ready) {
             if (games::found_not_set_up(answer)) {
                 card.lines = {"Game files found, not set up yet", "PLAY sets them up"};
             } else {
@@ -79,7 +79,7 @@ void Launcher::installed_card(GameCard& card, int game)
                 if (!answer.note.empty())
                     card.lines.push_back(answer.note);
             }
-        } else if (answer.files_state == 0) {
+        } else if (answer.files_state == games::files_missing) {
             card.lines = {"Game files not found yet", "PLAY finds them"};
         } else {
             std::string second = answer.note;

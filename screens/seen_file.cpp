@@ -1,5 +1,6 @@
 #include "screens/seen_file.h"
 
+#include "common/split_text.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -9,20 +10,12 @@ SeenMap read_seen_file(const std::string& folder)
 {
     SeenMap seen;
     const std::string text = read_whole_file(folder + "/" + seen_file_name);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        // A file written on a system whose text line end is CR LF reads back the same.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    // A file written on a system whose text line end is CR LF reads back the same.
+    for (std::string_view line : text_lines(text)) {
         const size_t tab = line.find('\t');
-        if (tab == std::string::npos)
+        if (tab == std::string_view::npos)
             continue;
-        seen[line.substr(0, tab)] = line.substr(tab + 1);
+        seen[std::string(line.substr(0, tab))] = line.substr(tab + 1);
     }
     return seen;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,12 +97,19 @@ TEST(LogTee, copies_both_streams_to_the_console_and_the_log_and_keeps_the_old_lo
         sdlfe::LogTee tee;
         if (!tee.start(dir.str(), "fl3launcher"))
             _exit(1);
-        std::printf("to standard output\n");
-        std::fprintf(stderr, "to standard error\n");
+        // Each line in one write, as the launcher's log writer does: the two streams reach the log
+        // through two readers, so a line written in pieces (printf of a bare line becomes puts, which
+        // writes the line end on its own) may have the other stream's line land between its pieces.
+        const auto say = [](int fd, std::string_view line) {
+            if (write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                _exit(2);
+        };
+        say(STDOUT_FILENO, "to standard output\n");
+        say(STDERR_FILENO, "to standard error\n");
         // A child started meanwhile may keep a copy of the pipe open; stopping must not wait for it.
         int held = dup(STDOUT_FILENO);
         tee.stop();
-        std::printf("after the tee\n");
+        say(STDOUT_FILENO, "after the tee\n");
         close(held);
         _exit(0);
     }

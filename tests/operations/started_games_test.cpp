@@ -280,3 +280,37 @@ TEST_F(StartedGames, movies_wait_only_for_an_exact_pending_entry_and_no_import_s
     EXPECT_FALSE(l.continuation);
     EXPECT_FALSE(l.work);
 }
+
+// A main game that fails before its first frame gets its GAME FILES screen offered when its program
+// drives its setup, with the failure kept in the status line; one that does not is left at that.
+TEST_F(StartedGames, an_early_failure_offers_the_game_files_when_the_program_sets_them_up)
+{
+    struct Row {
+        int setup; // the status answer's "setup"
+        int screen;
+        bool offered;
+    };
+    const Row rows[] = {{1, sdlfe::screen_find, true}, {0, sdlfe::screen_main, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.setup);
+        fs::remove(go);
+        game.script("[run]\nawait " + go + "\nexit 1\n");
+        sdlfe::Launcher& l = make();
+        start();
+        l.answered[0] = true;
+        l.status[0].setup = row.setup;
+        l.screen = sdlfe::screen_main;
+        testing::internal::CaptureStdout();
+        fl3test::write_file(go, "");
+        EXPECT_TRUE(watch_until([&] { return !l.running[0].process; }));
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_TRUE(l.status_line.starts_with("Ferrolance 3 ")) << l.status_line;
+        EXPECT_TRUE(l.status_line.ends_with(": see fl3.log.")) << l.status_line;
+        EXPECT_FALSE(l.status_good);
+        EXPECT_EQ(log.find("s after its start: its game files offered\n") != std::string::npos, row.offered) << log;
+        launcher.reset();
+        sdlfe::set_closing(false);
+        fs::remove(game.log_path());
+    }
+}
