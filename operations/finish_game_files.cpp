@@ -174,7 +174,7 @@ void Launcher::after_kit_setup(const std::string& message)
     status_good = true;
     screen = screen_main;
     rebuild_items();
-    if (!start || status[game].files_state != 1)
+    if (!start || status[game].files_state != games::files_ready)
         return;
     if (game == 2) {
         if (needs_hint().empty())

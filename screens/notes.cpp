@@ -71,7 +71,7 @@ void Launcher::expansion_notes(std::vector<std::string>& lines, own::Result* res
         lines.clear();
     } else {
         const games::StatusAnswer& answer = status[1];
-        out.ok = answer.files_state == 1;
+        out.ok = answer.files_state == games::files_ready;
         out.message = out.ok ? found_line : answer.missing.empty() ? std::string() : answer.missing.front();
         const std::string music = music_folder_text(folder, expansion_write_dir());
         lines.clear();
