@@ -1,5 +1,6 @@
 #include "launcher/work.h"
 #include "common/log_line.h"
+#include "platform/own_thread.h"
 
 #include <cstdio>
 #include <utility>
@@ -25,7 +26,7 @@ void Work::start(std::string job_title, own::Job job)
 {
     title = std::move(job_title);
     log_linef("work: %s", title.c_str());
-    thread = std::thread([this, job = std::move(job)] {
+    thread = qxkit::own_thread([this, job = std::move(job)] {
         own::Result outcome = job([this](const own::Progress& next) { return report(next); });
         std::lock_guard lock(mutex);
         result = std::move(outcome);

@@ -21,6 +21,7 @@
 #include "operations/game_keys.h"
 #include "operations/whats_new_cache.h"
 #include "platform/environment.h"
+#include "platform/own_thread.h"
 
 namespace sdlfe {
 
@@ -120,7 +121,7 @@ void Launcher::start_releases_check()
         args.asked[i] = releases_asked(i);
     }
     try {
-        releases_check->thread = std::thread(releases_check_thread, std::move(args));
+        releases_check->thread = qxkit::own_thread(releases_check_thread, std::move(args));
     } catch (const std::system_error& error) {
         // Taken like a check that failed for every game.
         log_linef("games: no thread for the releases check (%s)", error.what());
@@ -145,7 +146,7 @@ void Launcher::start_self_update_check()
     self_update_check = std::make_unique<SelfUpdateCheck>();
     try {
         self_update_check->thread =
-            std::thread(self_update_check_thread, self_update_check.get(), upgrades::update::homes());
+            qxkit::own_thread(self_update_check_thread, self_update_check.get(), upgrades::update::homes());
     } catch (const std::system_error& error) {
         log_linef("update: no thread for the check (%s)", error.what());
         self_update_check->done.store(true); // its verdict stays "the check failed"
@@ -176,7 +177,7 @@ void Launcher::refetch_catalog(const std::string& reason)
     log_linef("catalog: fetched again (%s)", reason.c_str());
     try {
         catalog_fetch.thread =
-            std::thread(catalog_thread, &catalog_fetch.newer, &catalog_fetch.done, catalog_cache, local_only);
+            qxkit::own_thread(catalog_thread, &catalog_fetch.newer, &catalog_fetch.done, catalog_cache, local_only);
     } catch (const std::system_error& error) {
         log_linef("catalog: no thread for the fetch (%s)", error.what());
         catalog_fetch.done.store(true);

@@ -9,6 +9,7 @@
 #include "games/game_key.h"
 #include "launcher/launcher.h"
 #include "operations/status_limits.h"
+#include "platform/own_thread.h"
 
 namespace sdlfe {
 
@@ -94,7 +95,7 @@ void Launcher::ask_status(int game)
                               program,
                               game_arguments(game)};
         try {
-            status_threads[game] = std::thread(status_thread, std::move(args));
+            status_threads[game] = qxkit::own_thread(status_thread, std::move(args));
             return;
         } catch (const std::system_error& error) {
             log_linef("games: %s: no thread for its status (%s): asked at once", key_of(game).c_str(), error.what());
@@ -146,7 +147,7 @@ bool Launcher::ask_later(int game, int press, bool checking)
     later_asks[game] = ask;
     log_linef("games: %s: status asked on its own thread (%d s)", key_of(game).c_str(), seconds);
     try {
-        std::thread(later_ask_thread, ask, stamped, seconds, game_arguments(game)).detach();
+        qxkit::own_thread(later_ask_thread, ask, stamped, seconds, game_arguments(game)).detach();
     } catch (const std::system_error& error) {
         // No thread: the ask fails like one that got no answer, and the next frame takes it.
         ask->text = std::string("no thread for the ask (") + error.what() + ")";

@@ -8,6 +8,7 @@
 #include "common/log_line.h"
 #include "launcher/launcher.h"
 #include "operations/counts_address.h"
+#include "platform/own_thread.h"
 
 namespace sdlfe {
 
@@ -30,10 +31,10 @@ void Launcher::send_counts(const own::CountsReport& report)
         return;
     counts_in_flight->fetch_add(1);
     try {
-        count_threads.emplace_back([address, in_flight = counts_in_flight] {
+        count_threads.push_back(qxkit::own_thread([address, in_flight = counts_in_flight] {
             own::deliver_counts(address);
             in_flight->fetch_sub(1);
-        });
+        }));
     } catch (const std::system_error& error) {
         counts_in_flight->fetch_sub(1);
         log_linef("counts: not sent (no thread: %s): %s", error.what(), address.c_str());

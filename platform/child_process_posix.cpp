@@ -1,6 +1,7 @@
 // Child processes on POSIX systems. SDL's "background" option is never used here: it starts the
 // child through an extra fork, so its exit code is lost.
 #include "platform/child_process.h"
+#include "platform/own_thread.h"
 
 #include <cstdlib>
 #include <dirent.h>
@@ -73,7 +74,7 @@ void let_go(SDL_Process* process)
     // ends; a small detached thread waits for it. Without a thread the zombie is the lesser harm.
     // A standard thread rather than SDL's: SDL 3.2 never frees the record of a detached thread.
     try {
-        std::thread([process] {
+        qxkit::own_thread([process] {
             SDL_WaitProcess(process, true, nullptr);
             SDL_DestroyProcess(process);
         }).detach();

@@ -6,9 +6,10 @@
 #
 # Left out here, run by the normal suite only: the crash loops (`Crash.` tests), which stop a job at
 # every step and start it again; under the sanitizers one loop takes minutes and together they
-# would double the stage. The real-window tests (`RealWindow.`) run without the leak checker: the
-# X11 libraries that SDL loads for them are unloaded before the check, so their leaks cannot be told
-# apart by library; memory errors there still fail the run.
+# would double the stage. The tests that open an X11 display (the real-window tests and the
+# unattended message-box run) go without the leak checker: the X11 libraries that SDL loads for them
+# are unloaded before the check, so their leaks cannot be told apart by library; memory errors
+# there still fail the run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(dirname "$here")
@@ -25,12 +26,14 @@ checks="halt_on_error=1:strict_string_checks=1:check_initialization_order=1:log_
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizer_leaks.supp:print_suppressions=0"
 
+x11_tests='RealWindow\.|Entry\.a_run_without_anybody_at_the_keyboard_never_waits_on_a_box'
+
 status=0
 cd "$folder"
 ASAN_OPTIONS="detect_leaks=1:$checks" ctest --output-on-failure -j"$FL3_JOBS" --timeout 900 \
-  -E '(Crash|RealWindow)\.' || status=$?
+  -E "Crash\\.|$x11_tests" || status=$?
 ASAN_OPTIONS="detect_leaks=0:$checks" ctest --output-on-failure -j"$FL3_JOBS" --timeout 900 \
-  -R 'RealWindow\.' || status=$?
+  -R "$x11_tests" || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for report in "$reports"/*; do
     echo "=== $report"
