@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/log_line.h"
+#include "datafolder/verified_copy.h"
 #include "games/staging.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
@@ -24,6 +25,9 @@ std::string inside(const std::string& folder, const std::string& relative)
     return (fs::path(folder) / fs::path(relative)).string();
 }
 
+// Where a copy is written before it takes its name; a stop can leave it, so it has a fixed name.
+std::string copy_part_of(const std::string& path) { return path + ".part"; }
+
 bool is_there(const std::string& path)
 {
     std::error_code ec;
@@ -42,11 +46,22 @@ void make_parent(const std::string& path)
     (void)qxkit::fileops::create_folder(fs::path(path).parent_path().string(), ignored);
 }
 
-// Gives `from` the name `to` while keeping its own name where the file system allows, so the place
-// it leaves is never empty; else renames it.
-bool set_aside(const std::string& from, const std::string& to, std::string& error)
+// Gives the file `from` the further name `to` while it keeps its own, so its place is never empty
+// (a stop there would leave a launcher folder without its program): a second name where the file
+// system has them, else a flushed copy, which takes the name `to` only once it is whole.
+bool keep_aside(const std::string& from, const std::string& to, std::string& error)
 {
-    return qxkit::fileops::link(from, to, error) || move_with_retries(from, to, error);
+    if (qxkit::fileops::link(from, to, error))
+        return true;
+    error.clear();
+    const std::string part = copy_part_of(to);
+    std::string ignored;
+    if (!qxkit::data_folder::copy_file_flushed(from, part, error) || !move_with_retries(part, to, error)) {
+        (void)qxkit::fileops::remove(part, ignored);
+        return false;
+    }
+    (void)qxkit::fileops::sync_folder(fs::path(to).parent_path().string(), ignored);
+    return true;
 }
 
 // The folders made for a file new in this release go with it, deepest first, while empty.
@@ -78,6 +93,12 @@ void remove_stray_parts(const std::string& folder)
     std::string ignored;
     for (const char* name : {update_journal_name, leftover_list_name})
         (void)qxkit::fileops::remove((fs::path(folder) / name).string() + ".part", ignored);
+    // Copies of old files that a stop cut short (the staging folder's go with it).
+    std::vector<SwapEntry> entries;
+    if (read_swap_journal(folder, entries))
+        for (const SwapEntry& entry : entries)
+            if (!entry.aside.empty())
+                (void)qxkit::fileops::remove(copy_part_of(inside(folder, entry.aside)), ignored);
 }
 
 bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries)
@@ -111,7 +132,7 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
         make_parent(target);
         std::string error;
         if (!entry.aside.empty() && is_there(target) && !is_there(inside(folder, entry.aside)) &&
-            !set_aside(target, inside(folder, entry.aside), error)) {
+            !keep_aside(target, inside(folder, entry.aside), error)) {
             failure = entry.relative + " could not be moved aside: " + error;
             return false;
         }
@@ -144,7 +165,7 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
             // replaces it in one rename.
             if (is_there(target) && !is_there(source)) {
                 make_parent(source);
-                ok = qxkit::fileops::link(target, source, error) || move_with_retries(target, source, error);
+                ok = keep_aside(target, source, error);
             }
             ok = ok && move_with_retries(aside, target, error);
         } else if (is_there(target) && !is_there(source)) {

@@ -15,7 +15,8 @@ struct SwapEntry {
 
 [[nodiscard]] bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>& entries,
                                       std::string& error);
-// Removes the ".part" files of the journal and of the left-over list that a stop may have left.
+// Removes the ".part" files that a stop may have left: of the journal, of the left-over list and of
+// the copies that keep old files aside where the file system has no second names.
 void remove_stray_parts(const std::string& folder);
 // False when there is no journal (or it cannot be read).
 bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);

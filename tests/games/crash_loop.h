@@ -23,13 +23,14 @@
 
 namespace fl3test {
 
-// Calls `prepare` before every run. Answers how many file operations a whole run makes.
+// Calls `prepare` before every run. Answers how many file operations a whole run makes. With
+// `links` refused, the work runs as on a file system without hard links.
 inline int for_every_stop(const std::function<void()>& prepare, const std::function<bool()>& work,
-                          const std::function<void(int k)>& after_stop)
+                          const std::function<void(int k)>& after_stop, HardLinks links = HardLinks::made)
 {
     for (int k = 1; k < 2000; ++k) {
         prepare();
-        ChildEnd end = run_stopped_at(k, work);
+        ChildEnd end = run_stopped_at(k, work, links);
         if (end == ChildEnd::finished)
             return k - 1;
         if (end != ChildEnd::stopped) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "games/crash_loop.h"
@@ -248,49 +249,70 @@ TEST(ReplaceInPlace, the_program_is_swapped_last)
 
 // Stopped at every file operation and then started again (the start-up clean-up, itself stopped at
 // every call of its own), the folder holds a whole old or a whole new launcher whose program runs,
-// and nothing of the update is left over. The state a stop left is kept with its modes (the
-// program must stay runnable), so it is copied rather than recorded as a folder tree.
+// and nothing of the update is left over. After every stop, too, the launcher's program is there
+// and runnable, so whatever the stop left can be started and finished: also on a file system
+// without hard links, where an old file cannot keep its name by a second one. The state a stop left
+// is kept with its modes (the program must stay runnable), so it is copied rather than recorded as
+// a folder tree.
 TEST(ReplaceInPlaceCrash, a_stop_anywhere_ends_in_a_whole_old_or_new_launcher_after_the_next_start)
 {
-    Portable p;
-    fl3test::FileOpsHookReset reset;
-    fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", p.folder.string());
-    fl3test::ScopedTmpdir tmp(p.dir.str());
-    const fs::path stopped = p.dir / "stopped";
-    auto next_start = [] {
-        testing::internal::CaptureStdout();
-        sdlfe::own::clean_update_leftovers();
-        (void)testing::internal::GetCapturedStdout();
+    const struct {
+        const char* label;
+        fl3test::HardLinks links;
+    } rows[] = {
+        {"a file system with hard links", fl3test::HardLinks::made},
+        {"a file system without hard links (FAT32, exFAT)", fl3test::HardLinks::refused},
     };
-    int new_ones = 0;
-    int stops = fl3test::for_every_stop(
-        [&] { p.prepare(); }, [&] { return p.run().ok; },
-        [&](int k) {
-            fs::remove_all(stopped);
-            fs::copy(p.folder, stopped, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-            for (int j = 1; j < 500; ++j) {
-                SCOPED_TRACE("stopped at " + std::to_string(k) + ", its next start at " + std::to_string(j));
-                fs::remove_all(p.folder);
-                fs::copy(stopped, p.folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-                qxkit::fileops::set_hook([j](const qxkit::fileops::Call& call) {
-                    return call.index >= j ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO}
-                                           : qxkit::fileops::Act{};
-                });
-                next_start();
-                const bool got_through = qxkit::fileops::calls_counted() < j;
-                qxkit::fileops::set_hook({});
-                if (!got_through)
-                    next_start();
-                const FolderTree now = folder_tree(p.folder);
-                if (now == p.new_copy)
-                    ++new_ones;
-                else
-                    ASSERT_EQ(now, p.old_copy) << fl3test::describe(now);
-                ASSERT_TRUE(p.program_runs());
-                if (got_through)
-                    break;
-            }
-        });
-    EXPECT_GT(stops, 15);
-    EXPECT_GT(new_ones, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        fl3test::FileOpsHookReset reset;
+        fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", p.folder.string());
+        fl3test::ScopedTmpdir tmp(p.dir.str());
+        const fs::path stopped = p.dir / "stopped";
+        auto next_start = [&](qxkit::fileops::Hook hook) {
+            qxkit::fileops::set_hook(fl3test::with_links(row.links, std::move(hook)));
+            testing::internal::CaptureStdout();
+            sdlfe::own::clean_update_leftovers();
+            (void)testing::internal::GetCapturedStdout();
+            const int calls = qxkit::fileops::calls_counted();
+            qxkit::fileops::set_hook({});
+            return calls;
+        };
+        int new_ones = 0;
+        int stops = fl3test::for_every_stop(
+            [&] { p.prepare(); }, [&] { return p.run().ok; },
+            [&](int k) {
+                ASSERT_TRUE(p.program_runs()) << "stopped at " << k << ": no launcher to start\n"
+                                              << fl3test::describe(folder_tree(p.folder));
+                fs::remove_all(stopped);
+                fs::copy(p.folder, stopped, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                for (int j = 1; j < 500; ++j) {
+                    SCOPED_TRACE("stopped at " + std::to_string(k) + ", its next start at " + std::to_string(j));
+                    fs::remove_all(p.folder);
+                    fs::copy(stopped, p.folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+                    const bool got_through = next_start([j](const qxkit::fileops::Call& call) {
+                                                 return call.index >= j
+                                                            ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO}
+                                                            : qxkit::fileops::Act{};
+                                             }) < j;
+                    if (!got_through) {
+                        ASSERT_TRUE(p.program_runs()) << "no launcher to start\n"
+                                                      << fl3test::describe(folder_tree(p.folder));
+                        (void)next_start({});
+                    }
+                    const FolderTree now = folder_tree(p.folder);
+                    if (now == p.new_copy)
+                        ++new_ones;
+                    else
+                        ASSERT_EQ(now, p.old_copy) << fl3test::describe(now);
+                    ASSERT_TRUE(p.program_runs());
+                    if (got_through)
+                        break;
+                }
+            },
+            row.links);
+        EXPECT_GT(stops, 15);
+        EXPECT_GT(new_ones, 0);
+    }
 }
