@@ -216,7 +216,10 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
 
     bool switched = false;
     if (into_usual) {
+        // Flushed like a new pointer, so that a power cut cannot bring the removed one back.
         switched = fileops::remove(pointer, error);
+        if (switched)
+            (void)fileops::sync_folder(usual, error);
     } else {
         (void)fileops::create_folder(usual, error);
         switched = replace_pointer(usual, target + "\n");

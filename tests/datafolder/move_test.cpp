@@ -243,6 +243,42 @@ TEST(DataMove, every_copied_folder_is_flushed_before_the_pointer_switches)
     }
 }
 
+// Whichever way the pointer switches (a new pointer renamed over the old one, or the pointer
+// removed when the data comes back into the usual folder), the usual folder is flushed after it,
+// so that a power cut cannot bring the old pointer back.
+TEST(DataMove, the_pointers_switch_is_flushed_either_way)
+{
+    const struct {
+        const char* label;
+        bool into_usual;
+    } rows[] = {
+        {"to another folder", false},
+        {"back into the usual folder", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const std::string pointer = (fs::path(m.usual) / pointer_name).string();
+        const std::string target = row.into_usual ? m.usual : m.target;
+        bool switched = false;
+        bool flushed_after = false;
+        fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+            if ((call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
+                (call.op == qxkit::fileops::Op::remove && call.path == pointer))
+                switched = true;
+            if (switched && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual)
+                flushed_after = true;
+            return qxkit::fileops::Act{};
+        });
+        MoveResult result = move(m.old, target, m.usual, game(), {});
+        qxkit::fileops::set_hook({});
+        ASSERT_TRUE(result.moved) << result.message;
+        EXPECT_TRUE(switched);
+        EXPECT_TRUE(flushed_after) << m.usual << " was not flushed after the pointer switched";
+    }
+}
+
 TEST(DataMove, a_copy_matches_only_when_every_byte_and_the_length_match)
 {
     fl3test::TempDir dir;
