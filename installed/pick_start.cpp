@@ -14,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The system's wide read of an uninstall key here takes a value of up to 4096 bytes.
-constexpr std::size_t location_buffer_bytes = 4096;
-
 bool ends_in_separator(const std::string& text)
 {
     return !text.empty() && (text.back() == '/' || text.back() == static_cast<char>(fs::path::preferred_separator));
@@ -30,7 +27,7 @@ std::string recorded_install_location(const std::string& app_id)
         return {};
     for (qxkit::registry::Root root : {qxkit::registry::Root::current_user, qxkit::registry::Root::local_machine}) {
         std::optional<std::string> location =
-            games::setup_install_location(root, app_id, location_buffer_bytes, games::TextUnits::utf16);
+            games::setup_install_location(root, app_id, games::wide_location_buffer_bytes, games::TextUnits::utf16);
         if (location)
             return *location;
     }

@@ -3,6 +3,7 @@
 // read of an uninstall key's install location through the registry (or its stand-in).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,9 +35,13 @@ namespace sdlfe::games {
 std::string setup_app_id(upgrades::update::Game game);
 
 // The "InstallLocation" value of the Setup's uninstall key `app_id` under `root`; nothing when it
-// is missing or does not fit a buffer of `buffer_units` units of `unit_bytes` bytes with its
-// terminating zero (the system's own read refuses a longer value).
+// is missing or does not fit a buffer of `buffer_bytes` bytes in `units` with its terminating zero
+// (the system's own read refuses a longer value).
 enum class TextUnits { utf8, utf16 };
+
+// The buffer of the system's wide read of an install location: 4096 bytes, 2048 UTF-16 units.
+inline constexpr std::size_t wide_location_buffer_bytes = 4096;
+
 std::optional<std::string> setup_install_location(qxkit::registry::Root root, const std::string& app_id,
                                                   std::size_t buffer_bytes, TextUnits units);
 

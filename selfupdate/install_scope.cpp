@@ -6,6 +6,7 @@
 
 #include "common/portable_mode.h"
 #include "datafolder/family_record.h"
+#include "installed/setup_places.h"
 #include "platform/environment.h"
 #include "platform/registry.h"
 #include "selfupdate/launcher_folder.h"
@@ -24,7 +25,7 @@ const char* setup_install_scope()
     std::string app_id = qxkit::env::get_or_empty("FL3_LAUNCHER_APP_ID");
     if (app_id.empty())
         app_id = builtin_setup_app_id;
-    const std::string key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\{" + app_id + "}_is1";
+    const std::string key = "{" + app_id + "}_is1";
     const struct {
         qxkit::registry::Root root;
         const char* scope;
@@ -33,7 +34,9 @@ const char* setup_install_scope()
         {qxkit::registry::Root::local_machine, "/ALLUSERS"},
     };
     for (const auto& place : places) {
-        std::optional<std::string> location = qxkit::registry::read_text(place.root, key, "InstallLocation");
+        // A value longer than the system's read takes is no answer, as there.
+        std::optional<std::string> location =
+            games::setup_install_location(place.root, key, games::wide_location_buffer_bytes, games::TextUnits::utf16);
         if (location && same_place(fs::path(*location), fs::path(folder)))
             return place.scope;
     }
