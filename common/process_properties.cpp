@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_process.h>
 
+#include "platform/child_process.h"
+
 namespace sdlfe {
 
 namespace {
@@ -59,6 +61,12 @@ void ProcessProperties::send_output_to(SDL_IOStream* stream)
     // SDL joins the errors to the output only while no choice of its own is set for them.
     SDL_ClearProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER);
     SDL_SetBooleanProperty(properties, SDL_PROP_PROCESS_CREATE_STDERR_TO_STDOUT_BOOLEAN, true);
+}
+
+ProcessProperties::ProcessProperties(const std::vector<std::string>& args, ChildInput input, ChildOutput output,
+                                     const std::string& working_folder)
+    : ProcessProperties(child_platform::in_folder(args, working_folder), input, output)
+{
 }
 
 ProcessProperties::ProcessProperties(const std::string& program, const std::vector<std::string>& args, ChildInput input,

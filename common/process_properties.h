@@ -23,6 +23,9 @@ enum class ChildOutput {
 class ProcessProperties {
 public:
     ProcessProperties(const std::vector<std::string>& args, ChildInput input, ChildOutput output);
+    // As above, with the child started in `working_folder` (empty: where the launcher is).
+    ProcessProperties(const std::vector<std::string>& args, ChildInput input, ChildOutput output,
+                      const std::string& working_folder);
     ProcessProperties(const std::string& program, const std::vector<std::string>& args, ChildInput input,
                       ChildOutput output);
     ~ProcessProperties();

@@ -15,6 +15,7 @@
 #include "kit/folder_paths.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
+#include "platform/temp_root.h"
 
 namespace sdlfe::games {
 
@@ -77,8 +78,14 @@ bool program_exists(const std::string& program)
 // Starts the uninstaller silently and waits for it; false when it did not start.
 bool start_and_wait(const std::string& uninstaller)
 {
-    // SDL 3.2 cannot give a child a working folder of its own; it starts in the launcher's.
-    const ProcessProperties properties({uninstaller, "/SILENT", "/NORESTART"}, ChildInput::none, ChildOutput::none);
+    // It starts in the temporary folder: an uninstaller that deletes its own folder must not stand
+    // in it, and what it leaves behind stays out of the launcher's folder. Without a temporary
+    // folder it starts where the launcher is.
+    std::string temporary, ignored;
+    if (!qxkit::private_temp_root(temporary, ignored))
+        temporary.clear();
+    const ProcessProperties properties({uninstaller, "/SILENT", "/NORESTART"}, ChildInput::none, ChildOutput::none,
+                                       temporary);
     if (properties.id() == 0)
         return false;
     SDL_Process* process = start_helper_process(properties.id());

@@ -4,6 +4,9 @@
 // the program entry calls `ignore_broken_pipe` and the game operations `allow_foreground`.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_properties.h>
 
@@ -37,6 +40,11 @@ void helper_created(SDL_Process* process);
 int exit_code(SDL_Process* process, int sdl_exit_code);
 // Takes over a created detached child: the launcher never waits for it and keeps nothing of it.
 void let_go(SDL_Process* process);
+// The arguments that run args[0] with the others in `folder` instead of the launcher's working
+// folder, since SDL 3.2 cannot give a child a folder of its own. An empty folder, or a program
+// that the system would not run, leaves them as they are, so that such a start still fails at its
+// creation.
+std::vector<std::string> in_folder(const std::vector<std::string>& args, const std::string& folder);
 
 } // namespace child_platform
 

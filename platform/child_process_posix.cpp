@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL3/SDL_process.h>
@@ -81,6 +82,20 @@ void let_go(SDL_Process* process)
     } catch (const std::system_error&) {
         SDL_DestroyProcess(process);
     }
+}
+
+std::vector<std::string> in_folder(const std::vector<std::string>& args, const std::string& folder)
+{
+    if (folder.empty() || args.empty())
+        return args;
+    struct stat info {};
+    if (stat(args[0].c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(args[0].c_str(), X_OK) != 0)
+        return args;
+    // A shell changes folder and then becomes the program, so the child is the program itself. A
+    // folder it cannot enter leaves it where the launcher is rather than not running it.
+    std::vector<std::string> wrapped{"/bin/sh", "-c", "cd -- \"$1\"; shift; exec \"$@\"", "sh", folder};
+    wrapped.insert(wrapped.end(), args.begin(), args.end());
+    return wrapped;
 }
 
 } // namespace child_platform

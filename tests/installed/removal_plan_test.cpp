@@ -4,6 +4,7 @@
 #include <string>
 
 #include "installed/removal_plan.h"
+#include "platform/temp_root.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -99,10 +100,16 @@ TEST(RemovalPlan, keeps_a_copy_that_shares_its_folder_with_this_launcher)
     EXPECT_EQ(plan.why, "It is in one package with this launcher");
 }
 
-TEST(RunUninstaller, runs_the_uninstaller_silently_until_the_program_is_gone)
+// It starts in the private temporary folder, not in the launcher's working folder: an uninstaller
+// that removes its own folder must not stand in it, and nothing it leaves lands beside the launcher.
+TEST(RunUninstaller, runs_the_uninstaller_silently_in_the_temporary_folder_until_the_program_is_gone)
 {
     fl3test::TempDir dir;
     const fs::path folder = fs::canonical(dir.path());
+    fs::create_directories(folder / "tmp");
+    fl3test::ScopedTmpdir tmp((folder / "tmp").string());
+    std::string temporary, reason;
+    ASSERT_TRUE(qxkit::private_temp_root(temporary, reason)) << reason;
     fl3test::write_file(folder / "game/fl3.exe", "p");
     make_uninstaller(folder / "game/unins000.exe", folder / "game/fl3.exe", folder / "args.txt");
     const RemovalPlan plan = removal_plan(text(folder / "game/fl3.exe"), Game::fl3);
@@ -110,7 +117,7 @@ TEST(RunUninstaller, runs_the_uninstaller_silently_until_the_program_is_gone)
     std::string error;
     ASSERT_TRUE(run_uninstaller(text(folder / "game/fl3.exe"), Game::fl3, plan, error)) << error;
     EXPECT_FALSE(fs::exists(folder / "game/fl3.exe"));
-    EXPECT_EQ(fl3test::read_file(folder / "args.txt").substr(0, 19), "/SILENT /NORESTART ");
+    EXPECT_EQ(fl3test::read_file(folder / "args.txt"), "/SILENT /NORESTART in " + temporary + "\n");
 }
 
 TEST(RunUninstaller, refuses_what_changed_or_cannot_run)
