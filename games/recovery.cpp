@@ -24,6 +24,17 @@ bool marked(const fs::path& folder)
     return fs::is_regular_file(folder / qxkit::staging_marker_file, ec);
 }
 
+// A folder the launcher keeps for the game: its own game folder, or its copy in the games folder
+// (the sub-folder named by its key in a folder marked as the games folder).
+bool launchers_folder(const fs::path& folder, upgrades::update::Game game)
+{
+    if (is_game_folder_of(folder, game))
+        return true;
+    std::error_code ec;
+    return folder.filename() == game_key(game) &&
+           fs::is_regular_file(folder.parent_path() / qxkit::games_folder_record_file, ec);
+}
+
 } // namespace
 
 void recover_swap(const fs::path& folder, upgrades::update::Game game)
@@ -37,6 +48,11 @@ void recover_swap(const fs::path& folder, upgrades::update::Game game)
     std::string ignored;
     (void)qxkit::fileops::remove(text_of(folder / names::game_folder_record_part), ignored);
 
+    // Folders of these names without the marker are the launcher's only in a folder it keeps for
+    // the game, where an empty one is a stop between making a folder and marking it, or between
+    // removing its marker and it. Anywhere else they may be someone else's: only marked ones go.
+    const bool ours = launchers_folder(folder, game);
+
     if (marked(old)) {
         if (!installed_here(folder, game)) {
             std::string reason;
@@ -49,25 +65,25 @@ void recover_swap(const fs::path& folder, upgrades::update::Game game)
             // The folder holds a whole copy with its record: what is aside is left over.
             (void)remove_marked_folder(old);
         }
-    } else {
+    } else if (ours) {
         drop_empty_folder(old);
     }
 
     if (marked(part))
         (void)remove_marked_folder(part);
-    else
+    else if (ours)
         drop_empty_folder(part);
 
     if (marked(gone)) {
         if (!remove_marked_folder(gone))
             log_linef("games: %s: %s could not all go yet (a program of it still running?)", key.c_str(),
                       text_of(gone).c_str());
-    } else {
+    } else if (is_game_folder_of(folder, game)) {
         std::error_code ec;
-        if (fs::is_directory(fs::symlink_status(gone, ec)) && !ec && is_game_folder_of(folder, game))
+        if (fs::is_directory(fs::symlink_status(gone, ec)) && !ec)
             (void)qxkit::fileops::remove_tree(text_of(gone), ignored);
-        else
-            drop_empty_folder(gone);
+    } else if (ours) {
+        drop_empty_folder(gone);
     }
 }
 

@@ -114,6 +114,42 @@ TEST(Recovery, finished_swaps_and_leftovers_are_cleared)
     }
 }
 
+// A folder that is not this game's (a folder picked for a first install, or another game's) may
+// hold folders of these names that the launcher never made: only what carries the marker is the
+// launcher's to clear, however empty the rest is.
+TEST(Recovery, in_a_folder_that_is_not_this_games_only_marked_folders_are_touched)
+{
+    const struct {
+        const char* label;
+        FolderTree folder;
+    } folders[] = {
+        {"a folder without records", player_files()},
+        {"another game's folder", joined({{{"rebuild-game-folder.txt", "file:game=fl1\n"}}, player_files()})},
+    };
+    const struct {
+        const char* label;
+        FolderTree extra;
+        bool cleared;
+    } rows[] = {
+        {"an empty unmarked aside folder", under(".rebuild-old", {}), false},
+        {"an empty unmarked staging folder", under(".rebuild-part", {}), false},
+        {"an empty unmarked gone folder", under(".rebuild-gone", {}), false},
+        {"an unmarked gone folder with files", under(".rebuild-gone", {{"x", "file:theirs"}}), false},
+        {"a marked staging folder", under(".rebuild-part", staged(new_copy())), true},
+        {"a marked gone folder", under(".rebuild-gone", joined({marker, {{"a", "file:"}}})), true},
+    };
+    for (const auto& folder : folders) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(folder.label) + ", " + row.label);
+            TempDir dir;
+            make_folder_tree(dir / "f", joined({folder.folder, row.extra}));
+            recover_swap(dir / "f", fl3);
+            EXPECT_EQ(folder_tree(dir / "f"), row.cleared ? folder.folder : joined({folder.folder, row.extra}))
+                << describe(folder_tree(dir / "f"));
+        }
+    }
+}
+
 TEST(Recovery, a_gone_folder_that_cannot_all_go_stays_marked)
 {
     TempDir dir;
