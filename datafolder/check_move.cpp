@@ -2,7 +2,9 @@
 // confirms and again when the move starts.
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "datafolder/move.h"
 #include "datafolder/move_target.h"
@@ -16,6 +18,23 @@ namespace qxkit::data_folder {
 namespace {
 
 constexpr std::uint64_t room_margin = 16777216; // 16 MiB above the data's own size
+
+std::mutex free_space_mutex;
+FreeSpaceQuery free_space_for_tests;
+
+// The bytes available to this user on the folder's drive; false when they cannot be read.
+bool free_space(const fs::path& folder, std::uint64_t& free)
+{
+    {
+        std::lock_guard lock(free_space_mutex);
+        if (free_space_for_tests)
+            return free_space_for_tests(folder.string(), free);
+    }
+    std::error_code ec;
+    const fs::space_info space = fs::space(folder, ec);
+    free = ec ? 0 : space.available;
+    return !ec;
+}
 
 // Any error reading the status counts as not there.
 bool exists_quietly(const fs::path& path)
@@ -45,6 +64,12 @@ fs::path nearest_existing(const fs::path& target)
 }
 
 } // namespace
+
+void set_free_space_for_tests(FreeSpaceQuery query)
+{
+    std::lock_guard lock(free_space_mutex);
+    free_space_for_tests = std::move(query);
+}
 
 MovePlan check_move(const std::string& data_folder, const std::string& target, const std::string& usual,
                     const Game& game)
@@ -91,12 +116,10 @@ MovePlan check_move(const std::string& data_folder, const std::string& target, c
         plan.problem = "That folder cannot be reached: " + target;
         return plan;
     }
-    const fs::space_info space = fs::space(nearest, ec);
-    if (ec) {
+    if (!free_space(nearest, plan.free)) {
         plan.problem = "That folder cannot be reached: " + target;
         return plan;
     }
-    plan.free = space.available;
     if (plan.free < plan.bytes + room_margin) {
         char text[160];
         std::snprintf(text, sizeof text,

@@ -52,6 +52,12 @@ std::vector<std::string> inventory(const std::string& data_folder, std::uint64_t
 MovePlan check_move(const std::string& data_folder, const std::string& target, const std::string& usual,
                     const Game& game);
 
+// For tests only: answers the bytes available to this user in a folder in place of the file
+// system, so that the room check can be tried without filling a drive; false stands for free space
+// that cannot be read. An empty function puts the file system's answer back.
+using FreeSpaceQuery = std::function<bool(const std::string& folder, std::uint64_t& free)>;
+void set_free_space_for_tests(FreeSpaceQuery query);
+
 MoveResult move(const std::string& data_folder, const std::string& target, const std::string& usual, const Game& game,
                 const MoveProgress& progress);
 

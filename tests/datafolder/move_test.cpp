@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "support/file_tree.h"
 #include "support/folder_tree.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace qxkit::data_folder;
@@ -129,6 +131,70 @@ TEST(DataMove, refuses_targets_that_cannot_take_the_data)
     EXPECT_FALSE(fs::exists(m.dir / "sibling")) << "a check writes nothing";
 }
 
+// The room needed is the data's size and a 16 MiB margin; a target must also take a new file in
+// its nearest existing folder. A refused target is refused by the move itself too, with nothing
+// written. The data holds a sparse file of 1.5 GB, so the sizes show in the sentence.
+TEST(DataMove, a_target_needs_room_for_the_data_with_a_margin_and_must_take_a_file)
+{
+    constexpr std::int64_t margin = 16777216;
+    enum class Free { beyond_need, given, unreadable, on_disk };
+    const struct {
+        const char* label;
+        Free free;
+        std::int64_t bytes;  // beyond_need: added to the data and the margin; given: the free bytes
+        bool locked;         // the target's parent takes no new file
+        std::string problem; // "%s" stands for the target, "%p" for its parent
+    } rows[] = {
+        {"exactly the data and the margin", Free::beyond_need, 0, false, ""},
+        {"one byte less", Free::beyond_need, -1, false,
+         "Not enough room there: your data needs 1.5 GB, and that drive has 1.5 GB free."},
+        {"a drive with 1.2 GB free", Free::given, 1200000000, false,
+         "Not enough room there: your data needs 1.5 GB, and that drive has 1.2 GB free."},
+        {"free space that cannot be read", Free::unreadable, 0, false, "That folder cannot be reached: %s"},
+        {"a parent that takes no file", Free::on_disk, 0, true, "That folder cannot be written to: %p"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        fs::resize_file(fs::path(m.old) / "pilots/ace/pilot.dat", 1500000000);
+        fs::create_directories(m.dir / "parent");
+        m.target = (m.dir / "parent/new").string();
+        std::uint64_t data = 0;
+        std::string ignored;
+        (void)inventory(m.old, data, ignored);
+        std::string problem = row.problem;
+        if (const std::size_t at = problem.find("%s"); at != std::string::npos)
+            problem.replace(at, 2, m.target);
+        if (const std::size_t at = problem.find("%p"); at != std::string::npos)
+            problem.replace(at, 2, (m.dir / "parent").string());
+        if (row.free != Free::on_disk)
+            set_free_space_for_tests([&](const std::string& folder, std::uint64_t& free) {
+                // Only the nearest existing folder is asked; any other answers nothing.
+                if (row.free == Free::unreadable || folder != (m.dir / "parent").string())
+                    return false;
+                free = row.free == Free::given
+                           ? static_cast<std::uint64_t>(row.bytes)
+                           : static_cast<std::uint64_t>(static_cast<std::int64_t>(data) + margin + row.bytes);
+                return true;
+            });
+        if (row.locked)
+            fs::permissions(m.dir / "parent", fs::perms(0555));
+        // Folder permissions do not bind the superuser: the check runs as an ordinary user. A
+        // target that passes is not moved: its copy would write the whole 1.5 GB.
+        const std::string seen = fl3test::as_unprivileged(m.dir.path(), [&] {
+            const MovePlan plan = check_move(m.old, m.target, m.usual, game());
+            if (plan.problem.empty())
+                return plan.problem;
+            const MoveResult result = m.run();
+            return result.message == plan.problem ? plan.problem : "the move said: " + result.message;
+        });
+        set_free_space_for_tests({});
+        EXPECT_EQ(seen, problem);
+        EXPECT_FALSE(fs::exists(m.target)) << "nothing was written";
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+    }
+}
+
 TEST(DataMove, data_that_cannot_be_moved_is_named)
 {
     const struct {
@@ -206,6 +272,48 @@ TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
     EXPECT_EQ(read_file(pointer), m.old + "\r\n# kept as it was\n");
     EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
     EXPECT_FALSE(fs::exists(m.target));
+}
+
+// When the pointer can be neither switched nor put back as it was, no copy may go: the player's
+// data is then in both places, and the sentence names the pointer file to check.
+TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_copies)
+{
+    const struct {
+        const char* label;
+        bool had_pointer;
+    } rows[] = {
+        {"an old pointer that cannot be written back", true},
+        {"no old pointer, and one that cannot be removed", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const std::string pointer = (fs::path(m.usual) / pointer_name).string();
+        if (!row.had_pointer)
+            fs::remove(pointer);
+        const FolderTree old_before = folder_tree(m.old);
+        fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+            const bool at_pointer = (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
+                                    (call.op == qxkit::fileops::Op::remove && call.path == pointer);
+            return at_pointer ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES} : qxkit::fileops::Act{};
+        });
+        MoveResult result = m.run();
+        qxkit::fileops::set_hook({});
+        EXPECT_FALSE(result.moved);
+        EXPECT_FALSE(result.canceled);
+        EXPECT_EQ(result.message, "Cannot switch over to " + m.target +
+                                      ", or switch back. Both copies are kept; check " + pointer + ".");
+        EXPECT_TRUE(result.files.empty());
+        EXPECT_EQ(folder_tree(m.old), old_before);
+        EXPECT_EQ(fs::exists(pointer), row.had_pointer);
+        if (row.had_pointer)
+            EXPECT_EQ(m.pointer(), m.old + "\n");
+        EXPECT_EQ(data_of(m.target), data_of(m.old)) << "the copy stays whole";
+        EXPECT_EQ(read_file(fs::path(m.target) / marker_name), marker_text(game()));
+        EXPECT_EQ(read_file(fs::path(m.target) / copying_name), copying_note_text);
+        EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
+    }
 }
 
 TEST(DataMove, a_pointer_that_exists_but_cannot_be_read_stops_the_move_before_any_write)
