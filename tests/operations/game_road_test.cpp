@@ -250,3 +250,98 @@ TEST_F(GameRoad, a_failed_update_leaves_the_copy_as_it_was)
     ASSERT_EQ(sent.size(), 1u); // the first install's alone
     EXPECT_NE(sent[0].find("kind=install"), std::string::npos) << sent[0];
 }
+
+namespace {
+
+// A status answer of the fake game: the version it has, its files missing and setup level 1, and
+// the "update" value saying whether its program updates itself.
+std::string missing_files_status(int update)
+{
+    return "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"${version}\",\"files\":{\"state\":"
+           "\"missing\"},\"setup\":1,\"update\":" +
+           std::to_string(update) + "}\n";
+}
+
+// Kindling as a second UPDATE ALL entry: an installed copy offered a release with no file, so its
+// job fails at once when its turn comes.
+void offer_kindling(Launcher& l)
+{
+    l.copies[4].kind = sdlfe::copy_installed;
+    l.copies[4].record.tag = "ewk-v1.0.0";
+    l.game_checks[4].verdict = upgrades::update::GameCheck::offered;
+    l.game_checks[4].release.tag = "ewk-v1.1.0";
+}
+
+} // namespace
+
+// An UPDATE ALL entry whose update is the game's first launcher copy goes on into getting its
+// original game files; the entry ends with that job, so the run goes on, or ends as canceled.
+TEST_F(GameRoad, update_all_goes_on_after_a_first_copy_got_its_game_files)
+{
+    const fs::path players_copy = dir / "players-copy";
+    fs::create_directories(players_copy);
+    const std::string found = "{\"done\":true,\"ok\":true,\"path\":\"" + players_copy.string() + "\"}";
+    const std::string in_place = "{\"done\":true,\"ok\":true,\"in_place\":true,\"words\":\"Found it.\",\"where\":\"" +
+                                 players_copy.string() + "\"}";
+    const std::string ran_on = "Ferrolance 3 2.0.0: done; Kindling Vidarod 1.1.0: failed: this release of Kindling "
+                               "Vidarod has no file for this computer";
+    struct Row {
+        const char* what;
+        std::string script; // the fake game's status and answers to the setup tasks
+        bool chained;       // the game files were looked for after the install
+        bool cancel;        // CANCEL in the box while they are looked for
+        std::string ended;  // the run's summary
+    };
+    const std::vector<Row> rows{
+        {"the files found",
+         missing_files_status(0) + "[setup --search]\nprint " + found + "\n[setup --look]\nprint " + in_place + "\n",
+         true, false, ran_on},
+        {"canceled while they are looked for", missing_files_status(0) + "[setup --search]\non-cancel exit 0\nhang\n",
+         true, true, "Ferrolance 3 2.0.0: done; Kindling Vidarod 1.1.0: skipped: canceled"},
+        // No job for the game files starts: the install's own end ends the entry.
+        {"the files there already", "", false, false, ran_on},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        launcher.reset();
+        sdlfe::set_closing(false);
+        options.write_dir = (dir / "write" / row.what).string();
+        Launcher& l = make();
+        l.games_dir.folder = (dir / "games" / row.what).string();
+        // A copy linked from elsewhere; the launcher has none of its own yet.
+        FakeGame linked(dir / "linked");
+        linked.script(row.script);
+        l.copies[0].kind = sdlfe::copy_linked;
+        l.copies[0].linked_program = linked.path();
+        l.copies[0].linked_version = "v1.0.0";
+        l.game_program(0) = linked.path();
+        offer(l, "v2.0.0");
+        offer_kindling(l);
+
+        logged([&] {
+            l.build_update_all_list();
+            l.plan_update_all();
+        });
+        ASSERT_TRUE(l.work);
+        std::string log = finish_job(); // the install
+        if (row.chained) {
+            ASSERT_TRUE(l.work) << log;
+            EXPECT_EQ(l.work->kind, sdlfe::job_original_files);
+            EXPECT_EQ(l.update_all.entries[0].state, Launcher::entry_at_work);
+            if (row.cancel)
+                logged([&] { l.activate(82); });
+            log = finish_job();
+            EXPECT_EQ(l.files_failure[0], row.cancel ? "Getting the game files was canceled" : "") << log;
+        }
+        EXPECT_EQ(l.update_all.entries[0].state, Launcher::entry_done) << log;
+        if (!row.cancel) {
+            ASSERT_TRUE(l.work) << log;
+            EXPECT_EQ(l.update_all.running_entry, 1);
+            log = finish_job();
+        }
+        EXPECT_FALSE(l.work);
+        EXPECT_EQ(l.update_all.mode, 3) << log;
+        EXPECT_EQ(l.update_all.running_entry, -1);
+        EXPECT_NE(log.find("fl3: launcher: update all: ended: " + row.ended + "\n"), std::string::npos) << log;
+    }
+}
