@@ -519,6 +519,10 @@ public:
     void send_counts(const own::CountsReport& report);
     bool counts_sending() const;   // a usage-count request has not ended yet
     bool releases_asked(int game); // whether the releases check asks the game
+    // The update screen, its notes and its UPDATE press act on one verdict: the launcher update
+    // held when the screen is shown. Whoever shows the screen, or presses UPDATE for UPDATE ALL,
+    // renews it here first; open_update_screen also clears the status line.
+    void renew_update_screen();
     void open_update_screen();
 
     // Jobs and their results. finish_work hands each kind to its own handling, owned by the
@@ -646,8 +650,9 @@ public:
     ExpansionInstall expansion_install;
     std::uint8_t files_game = 0; // the GAME FILES, notes and data screens: 0 main game, 1 expansion
     ExpansionLacks expansion_lacks;
-    std::shared_ptr<upgrades::update::Verdict> update_offer;
-    std::shared_ptr<upgrades::update::Verdict> update_screen_verdict; // whose notes the update screen shows
+    std::shared_ptr<upgrades::update::Verdict> update_offer; // the held launcher update, while one is offered
+    // What the update screen shows and its UPDATE installs; see renew_update_screen.
+    std::shared_ptr<upgrades::update::Verdict> update_screen_verdict;
     std::vector<std::string> update_notes;
     std::shared_ptr<std::string> update_text; // written by the launcher's own update job
     std::shared_ptr<bool> update_from_mirror; // the update came from the second release home

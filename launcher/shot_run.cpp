@@ -173,18 +173,14 @@ void Launcher::show_named_screen(const std::string& name)
                         "without its music.";
     } else if (name == "update") {
         // A screenshot run is a check run: it asks a release home only at a test address or when
-        // told to check live.
-        auto verdict = std::make_shared<upgrades::update::Verdict>();
-        if (qxkit::env::get("FL3_UPDATE_API") || live_check())
-            *verdict = check_launcher_update(launcher_version, upgrades::update::homes());
-        take_self_update_verdict(*verdict);
-        if (verdict->state == upgrades::update::Verdict::update_offered) {
-            update_offer = verdict;
-            build_update_notes();
-            status_line.clear();
-            screen = screen_update;
-            if (qxkit::env::get("FL3_LAUNCHER_UPDATE_GO"))
-                activate(80);
+        // told to check live. A run that asked nobody has no verdict to take.
+        if (qxkit::env::get("FL3_UPDATE_API") || live_check()) {
+            const upgrades::update::Verdict verdict =
+                check_launcher_update(launcher_version, upgrades::update::homes());
+            const bool offered = verdict.state == upgrades::update::Verdict::update_offered;
+            take_self_update_verdict(verdict);
+            if (offered)
+                open_update_screen();
         }
     } else if (name == "updatebox") {
         update_all.open_when_checked = true;

@@ -51,8 +51,10 @@ void Launcher::finish_install(const own::Result& result)
             if (count_kind == "file")
                 send_counts({"install", key_of(game), "", upgrades::update::tag_version(installed_version(game)),
                              "launcher", "none"});
-            if (first && get_original(game))
-                return; // the original game files come next; the queue waits for that job
+            // The original game files come next; the queue and an UPDATE ALL entry wait for the end
+            // of that job, so only a job that really started may keep them waiting.
+            if (first && get_original(game) && work)
+                return;
         }
         rebuild_items();
     }

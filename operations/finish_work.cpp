@@ -58,6 +58,10 @@ void Launcher::finish_work()
         return;
     case job_original_files:
         finish_original_files(result);
+        // An UPDATE ALL entry whose install went on into the game's original files ends with
+        // them: its update is done either way, and a cancel still ends the whole run.
+        if (update_all.mode == 2 && update_all.running_entry >= 0)
+            end_update_all_entry(true, result.cancelled, result.message);
         return;
     default:
         // Kind 2 and any kind nobody set: the game's own setup installed it.

@@ -24,10 +24,12 @@ void Launcher::finish_self_update(const own::Result& result)
     }
     status_line = result.message;
     status_good = result.ok || result.cancelled;
-    if (update_all.mode == 2 && update_all.running_entry >= 0)
+    if (update_all.mode == 2 && update_all.running_entry >= 0) {
         end_update_all_entry(result.ok, result.cancelled, result.message);
-    else
+    } else {
+        renew_update_screen(); // the job's message stays as the status line
         go_to(screen_update);
+    }
 
     if (!result.ok || qxkit::env::get("FL3_UPDATE_NO_RESTART"))
         return;

@@ -166,8 +166,7 @@ void Launcher::step_update_all()
             entry.state = entry_at_work;
             update_all.running_entry = static_cast<int>(i);
             log_linef("update all: %s %s: at work", entry.name.c_str(), entry.offered.c_str());
-            update_screen_verdict = update_offer;
-            build_update_notes();
+            renew_update_screen();
             activate(80);
         }
         // The entry's state is read again: the job may not have started.

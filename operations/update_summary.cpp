@@ -108,12 +108,17 @@ void Launcher::build_update_notes()
         update_notes.push_back("(No notes with this release.)");
 }
 
+void Launcher::renew_update_screen()
+{
+    update_screen_verdict = update_offer;
+    build_update_notes();
+}
+
 void Launcher::open_update_screen()
 {
-    build_update_notes();
+    renew_update_screen();
     status_line.clear();
-    screen = screen_update;
-    rebuild_items();
+    go_to(screen_update);
     if (qxkit::env::get("FL3_LAUNCHER_UPDATE_GO"))
         activate(update_press);
 }

@@ -31,9 +31,10 @@ void Launcher::start_old_copy_removal()
 
 void Launcher::start_launcher_download()
 {
-    if (!update_offer || work)
+    // The release whose notes the update screen shows, even if a later check holds a newer one.
+    if (!update_screen_verdict || work)
         return;
-    const upgrades::update::Release release = update_offer->release;
+    const upgrades::update::Release release = update_screen_verdict->release;
     update_text = std::make_shared<std::string>();
     update_from_mirror = std::make_shared<bool>(false);
     std::string folder;

@@ -239,7 +239,8 @@ void Launcher::model_notes(UiModel& m)
 
 void Launcher::model_update(UiModel& m)
 {
-    const std::string version = update_offer ? upgrades::update::version_text(update_offer->release.tag) : "";
+    const std::string version =
+        update_screen_verdict ? upgrades::update::version_text(update_screen_verdict->release.tag) : "";
     m.title = "IRONMARK LAUNCHER " + version;
     m.notes = update_notes;
     if (!status_line.empty()) {

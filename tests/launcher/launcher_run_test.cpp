@@ -275,7 +275,8 @@ TEST(LauncherRun, a_release_presses_only_what_a_press_on_an_item_began)
     }
 }
 
-// The screen "update" asks for the launcher's update only at a test address in a screenshot run.
+// The screen "update" asks for the launcher's update only at a test address in a screenshot run;
+// a run that asked nobody takes no verdict, and one that was offered an update shows its notes.
 TEST(LauncherRun, the_update_screen_of_a_screenshot_run_asks_only_a_test_address)
 {
     LauncherSandbox box;
@@ -291,11 +292,16 @@ TEST(LauncherRun, the_update_screen_of_a_screenshot_run_asks_only_a_test_address
     EXPECT_EQ(unasked.exit_code, 0) << unasked.err;
     EXPECT_EQ(last_screen(unasked.out), "main");
     EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(lines_with(unasked.out, {"fl3: launcher: update check at the start: "}).size(), 1u) << unasked.out;
+    EXPECT_TRUE(contains(unasked.out, "fl3: launcher: update check at the start: not asked in a check run\n"))
+        << unasked.out;
+    EXPECT_FALSE(contains(unasked.out, "fl3: launcher: update notes: ")) << unasked.out;
 
     box.env["FL3_UPDATE_API"] = server.url("/list");
     Ran asked = shot_run(box, shot, "update");
     EXPECT_EQ(asked.exit_code, 0) << asked.err;
     EXPECT_EQ(last_screen(asked.out), "update") << asked.out;
+    EXPECT_TRUE(contains(asked.out, "fl3: launcher: update notes: Faster starts.\n")) << asked.out;
 }
 
 // A Vulkan problem makes the first screen the question about it, in an ordinary start too.

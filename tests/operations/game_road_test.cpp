@@ -250,3 +250,215 @@ TEST_F(GameRoad, a_failed_update_leaves_the_copy_as_it_was)
     ASSERT_EQ(sent.size(), 1u); // the first install's alone
     EXPECT_NE(sent[0].find("kind=install"), std::string::npos) << sent[0];
 }
+
+namespace {
+
+// A status answer of the fake game: the version it has, its files missing and setup level 1, and
+// the "update" value saying whether its program updates itself.
+std::string missing_files_status(int update)
+{
+    return "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"${version}\",\"files\":{\"state\":"
+           "\"missing\"},\"setup\":1,\"update\":" +
+           std::to_string(update) + "}\n";
+}
+
+// Kindling as a second UPDATE ALL entry: an installed copy offered a release with no file, so its
+// job fails at once when its turn comes.
+void offer_kindling(Launcher& l)
+{
+    l.copies[4].kind = sdlfe::copy_installed;
+    l.copies[4].record.tag = "ewk-v1.0.0";
+    l.game_checks[4].verdict = upgrades::update::GameCheck::offered;
+    l.game_checks[4].release.tag = "ewk-v1.1.0";
+}
+
+} // namespace
+
+// An UPDATE ALL entry whose update is the game's first launcher copy goes on into getting its
+// original game files; the entry ends with that job, so the run goes on, or ends as canceled.
+TEST_F(GameRoad, update_all_goes_on_after_a_first_copy_got_its_game_files)
+{
+    const fs::path players_copy = dir / "players-copy";
+    fs::create_directories(players_copy);
+    const std::string found = "{\"done\":true,\"ok\":true,\"path\":\"" + players_copy.string() + "\"}";
+    const std::string in_place = "{\"done\":true,\"ok\":true,\"in_place\":true,\"words\":\"Found it.\",\"where\":\"" +
+                                 players_copy.string() + "\"}";
+    const std::string ran_on = "Ferrolance 3 2.0.0: done; Kindling Vidarod 1.1.0: failed: this release of Kindling "
+                               "Vidarod has no file for this computer";
+    struct Row {
+        const char* what;
+        std::string script; // the fake game's status and answers to the setup tasks
+        bool chained;       // the game files were looked for after the install
+        bool cancel;        // CANCEL in the box while they are looked for
+        std::string ended;  // the run's summary
+    };
+    const std::vector<Row> rows{
+        {"the files found",
+         missing_files_status(0) + "[setup --search]\nprint " + found + "\n[setup --look]\nprint " + in_place + "\n",
+         true, false, ran_on},
+        {"canceled while they are looked for", missing_files_status(0) + "[setup --search]\non-cancel exit 0\nhang\n",
+         true, true, "Ferrolance 3 2.0.0: done; Kindling Vidarod 1.1.0: skipped: canceled"},
+        // No job for the game files starts: the install's own end ends the entry.
+        {"the files there already", "", false, false, ran_on},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        launcher.reset();
+        sdlfe::set_closing(false);
+        options.write_dir = (dir / "write" / row.what).string();
+        Launcher& l = make();
+        l.games_dir.folder = (dir / "games" / row.what).string();
+        // A copy linked from elsewhere; the launcher has none of its own yet.
+        FakeGame linked(dir / "linked");
+        linked.script(row.script);
+        l.copies[0].kind = sdlfe::copy_linked;
+        l.copies[0].linked_program = linked.path();
+        l.copies[0].linked_version = "v1.0.0";
+        l.game_program(0) = linked.path();
+        offer(l, "v2.0.0");
+        offer_kindling(l);
+
+        logged([&] {
+            l.build_update_all_list();
+            l.plan_update_all();
+        });
+        ASSERT_TRUE(l.work);
+        std::string log = finish_job(); // the install
+        if (row.chained) {
+            ASSERT_TRUE(l.work) << log;
+            EXPECT_EQ(l.work->kind, sdlfe::job_original_files);
+            EXPECT_EQ(l.update_all.entries[0].state, Launcher::entry_at_work);
+            if (row.cancel)
+                logged([&] { l.activate(82); });
+            log = finish_job();
+            EXPECT_EQ(l.files_failure[0], row.cancel ? "Getting the game files was canceled" : "") << log;
+        }
+        EXPECT_EQ(l.update_all.entries[0].state, Launcher::entry_done) << log;
+        if (!row.cancel) {
+            ASSERT_TRUE(l.work) << log;
+            EXPECT_EQ(l.update_all.running_entry, 1);
+            log = finish_job();
+        }
+        EXPECT_FALSE(l.work);
+        EXPECT_EQ(l.update_all.mode, 3) << log;
+        EXPECT_EQ(l.update_all.running_entry, -1);
+        EXPECT_NE(log.find("fl3: launcher: update all: ended: " + row.ended + "\n"), std::string::npos) << log;
+    }
+}
+
+// CANCEL in the UPDATE ALL box while a game's update runs: that entry and every one not yet
+// started read "skipped: canceled", the launcher's own update included, and the run ends.
+TEST_F(GameRoad, update_all_canceled_mid_run_skips_what_is_not_done)
+{
+    Launcher& l = make_life();
+    FakeGame linked(dir / "linked");
+    linked.script(missing_files_status(1) + "[update]\non-cancel exit 0\nhang\n");
+    l.copies[0].kind = sdlfe::copy_linked;
+    l.copies[0].linked_program = linked.path();
+    l.copies[0].linked_version = "v1.0.0";
+    l.game_program(0) = linked.path();
+    l.answered[0] = true;
+    l.status[0].update = 1; // its program updates itself, and hangs until it is canceled
+    offer(l, "v2.0.0");
+    offer_kindling(l);
+    l.update_offer = std::make_shared<upgrades::update::Verdict>();
+    l.update_offer->release.tag = "v2.5.0";
+
+    logged([&] {
+        l.build_update_all_list();
+        l.plan_update_all();
+    });
+    ASSERT_TRUE(l.work);
+    ASSERT_EQ(l.update_all.entries.size(), 3u);
+    EXPECT_EQ(l.update_all_entry_text(l.update_all.entries[1]), "waiting");
+    logged([&] { l.activate(82); });
+    EXPECT_TRUE(l.work->cancel.load());
+    const std::string log = finish_job();
+    EXPECT_FALSE(l.work) << log;
+    EXPECT_EQ(l.update_all.mode, 3);
+    for (const Launcher::UpdateAllEntry& entry : l.update_all.entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(entry.state, Launcher::entry_skipped);
+        EXPECT_EQ(l.update_all_entry_text(entry), "skipped: canceled");
+    }
+    EXPECT_NE(log.find("fl3: launcher: update all: ended: Ferrolance 3 2.0.0: skipped: canceled; Kindling Vidarod "
+                       "1.1.0: skipped: canceled; Ironmark launcher 2.5.0: skipped: canceled\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(l.status_good) << "a cancel is no failure: " << l.status_line;
+    std::vector<std::vector<std::string>> told; // what each "--update" run read on its input
+    for (const FakeRun& run : linked.runs())
+        if (!run.args.empty() && run.args[0] == "--update")
+            told.push_back(run.input);
+    EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"cancel"}})) << "the program was told to stop";
+
+    // CLOSE names neither updated nor failed games.
+    logged([&] { l.activate(83); });
+    EXPECT_EQ(l.update_all.mode, 0);
+    EXPECT_EQ(l.status_line, "");
+    EXPECT_TRUE(l.status_good);
+}
+
+// A linked copy whose status says its program updates itself is updated by that program
+// ("--update" "--to" the offered tag, with the game's arguments), not by the launcher's install;
+// the launcher sends no usage count for it and looks at the copy again afterwards.
+TEST_F(GameRoad, a_linked_copy_updates_itself)
+{
+    struct Row {
+        const char* what;
+        std::string update; // the fake game's [update] section; empty: its default, a success
+        bool ok;
+        std::string status;
+    };
+    const std::vector<Row> rows{
+        {"it updates", "", true, "Ferrolance 3 is updated to 2.0.0."},
+        {"it fails", "[update]\nprint {\"done\":true,\"ok\":false,\"why\":\"The disk is full.\"}\n", false,
+         "The disk is full."},
+    };
+    Launcher& l = make_life();
+    FakeGame linked(dir / "linked");
+    linked.stamp("v1.0.0");
+    ASSERT_TRUE(sdlfe::set_config_value(options.write_dir, "link_fl3", linked.path()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        linked.script(missing_files_status(1) + row.update);
+        l.copies[0].kind = sdlfe::copy_linked;
+        l.copies[0].linked_program = linked.path();
+        l.copies[0].linked_version = "v1.0.0";
+        l.game_program(0) = linked.path();
+        l.answered[0] = true;
+        l.status[0].update = 1;
+        offer(l, "v2.0.0");
+        const size_t runs_before = linked.runs().size();
+
+        std::string log = logged([&] { l.install_or_update(0); });
+        ASSERT_TRUE(l.work);
+        EXPECT_EQ(l.work->title, "UPDATING FERROLANCE 3");
+        EXPECT_TRUE(l.self_updating);
+        EXPECT_TRUE(l.pending_count.kind.empty()) << "no usage count for a copy that updates itself";
+        EXPECT_NE(log.find("fl3: launcher: games: fl3: the linked copy updates itself (its status serves --update)\n"),
+                  std::string::npos)
+            << log;
+        log = finish_job();
+        EXPECT_EQ(l.status_line, row.status) << log;
+        EXPECT_EQ(l.status_good, row.ok);
+        EXPECT_FALSE(l.self_updating);
+        EXPECT_EQ(l.screen, sdlfe::screen_main);
+        EXPECT_FALSE(l.work) << "nothing chained after it";
+        // Nothing of the launcher's own was installed: the game is still the linked copy.
+        EXPECT_FALSE(l.launcher_copy[0]);
+        EXPECT_EQ(l.copies[0].kind, sdlfe::copy_linked);
+        EXPECT_EQ(l.game_program(0), linked.path());
+        EXPECT_FALSE(fs::exists(dir / "games/fl3"));
+        EXPECT_NE(log.find("fl3: launcher: games: fl3: linked "), std::string::npos) << "located again: " << log;
+
+        std::vector<std::vector<std::string>> updates;
+        const std::vector<FakeRun> runs = linked.runs();
+        for (size_t i = runs_before; i < runs.size(); ++i)
+            if (!runs[i].args.empty() && runs[i].args[0] == "--update")
+                updates.push_back(runs[i].args);
+        EXPECT_EQ(updates, (std::vector<std::vector<std::string>>{
+                               {"--update", "--to", "v2.0.0", "--write-dir", options.write_dir}}));
+    }
+    EXPECT_TRUE(counts_sent(0).empty());
+}

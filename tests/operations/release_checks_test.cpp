@@ -3,6 +3,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,47 @@ TEST_F(ReleaseChecks, update_notes_from_the_releases_between)
     verdict->release.body.clear();
     launcher.build_update_notes();
     EXPECT_EQ(launcher.update_notes, (std::vector<std::string>{"(No notes with this release.)"}));
+}
+
+// Every way onto the update screen takes the launcher update held at that moment for the screen,
+// so the player reads that release's notes; a failed update comes back with its reason kept.
+TEST_F(ReleaseChecks, every_way_onto_the_update_screen_shows_the_held_updates_notes)
+{
+    sdlfe::Launcher& launcher = make();
+    Verdict offer;
+    offer.state = Verdict::update_offered;
+    offer.release.tag = "v2.5.0";
+    offer.release.body = "Faster starts.";
+    offer.text = "Version 2.5.0 is out";
+    logged([&] { launcher.take_self_update_verdict(offer); });
+    ASSERT_TRUE(launcher.update_offer);
+
+    struct Row {
+        const char* what;
+        std::function<void(sdlfe::Launcher&)> open;
+        std::string status;
+    };
+    const std::vector<Row> rows{
+        {"opened", [](sdlfe::Launcher& l) { l.open_update_screen(); }, ""},
+        {"back from a failed update",
+         [](sdlfe::Launcher& l) {
+             l.finish_self_update({false, false, "The download arrived damaged.", "", {}, ""});
+         },
+         "The download arrived damaged."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        launcher.screen = sdlfe::screen_main;
+        launcher.update_screen_verdict.reset();
+        launcher.update_notes.clear();
+        launcher.status_line = "Ready to update: the Ironmark launcher 2.5.0.";
+        const std::string log = logged([&] { row.open(launcher); });
+        EXPECT_EQ(launcher.screen, sdlfe::screen_update);
+        EXPECT_EQ(launcher.update_screen_verdict, launcher.update_offer);
+        EXPECT_EQ(launcher.update_notes, std::vector<std::string>{"Faster starts."});
+        EXPECT_NE(log.find("fl3: launcher: update notes: Faster starts.\n"), std::string::npos) << log;
+        EXPECT_EQ(launcher.status_line, row.status);
+    }
 }
 
 TEST_F(ReleaseChecks, a_catalog_fetch_sets_the_timer_from_its_start_and_runs_one_at_a_time)

@@ -41,6 +41,7 @@ TEST_F(ScreensTest, the_launchers_own_jobs_wait_while_a_job_is_held)
 {
     launcher.update_offer = std::make_shared<upgrades::update::Verdict>();
     launcher.update_offer->release.tag = "v2.5.0";
+    launcher.update_screen_verdict = launcher.update_offer;
     for (const int id : {44, 80}) {
         start_waiting_job(launcher);
         const sdlfe::Work* running = launcher.work.get();
@@ -62,13 +63,19 @@ TEST_F(ScreensTest, the_launchers_own_jobs_wait_while_a_job_is_held)
     }
 }
 
+// UPDATE installs the release whose notes the screen shows, even when a later check holds a newer
+// one by the time it is pressed.
 TEST_F(ScreensTest, update_the_launcher_plans_its_download)
 {
     launcher.update_offer = std::make_shared<upgrades::update::Verdict>();
     launcher.update_offer->release.tag = "v2.5.0";
     launcher.update_offer->release.assets = {
-        {"Ironmark-Launcher-Setup-2.5.0.exe", "https://example.org/s.exe", 4000000}};
-    launcher.screen = sdlfe::screen_update;
+        {"Ironmark-Launcher-Setup-2.5.0.exe", "https://127.0.0.1:9/s.exe", 4000000}};
+    output_of([&] { launcher.open_update_screen(); });
+    auto newer = std::make_shared<upgrades::update::Verdict>(*launcher.update_offer);
+    newer->release.tag = "v2.6.0";
+    newer->release.assets = {{"Ironmark-Launcher-Setup-2.6.0.exe", "https://127.0.0.1:9/s.exe", 5000000}};
+    launcher.update_offer = newer;
     launcher.activate(80);
     ASSERT_TRUE(launcher.work);
     EXPECT_EQ(launcher.work->kind, sdlfe::job_self_update);
