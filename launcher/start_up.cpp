@@ -269,8 +269,8 @@ void Launcher::run_start_options()
     bool expansion_pressed = false;
     if (pick && options.play_jf && !options.jf_program.empty() && expansion_install.folder.empty()) {
         auto_play = true;
+        close_after_game = true;
         activate(2);
-        options.play_requested = true;
         expansion_pressed = true;
     }
     if (pick) {
@@ -301,12 +301,11 @@ void Launcher::run_start_options()
             auto_ok = true;
             close_after_game = true;
             activate(2);
-            options.play_requested = true;
             if (!running[1].process)
                 quit = true;
         } else if (!expansion_install.offered.empty() && qxkit::env::get("FL3_LAUNCHER_GO")) {
             auto_play = true;
-            options.play_requested = true;
+            close_after_game = true;
             activate(2);
         } else {
             // The expansion's single-game start has nothing to start.
