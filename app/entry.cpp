@@ -155,7 +155,6 @@ int launcher_main(int argc, char** argv)
         options.start_args.push_back(options.write_dir);
     }
     options.start_args.insert(options.start_args.end(), options.game_args.begin(), options.game_args.end());
-    options.play_requested = options.play;
 
     (void)run_launcher(options);
 

@@ -287,7 +287,8 @@ void Launcher::run_automation()
             if (!upgrades::update::find_game(key, &needed))
                 continue;
             const int n = static_cast<int>(needed);
-            if (n != g && !program_known[n] && program_paths[n].empty() &&
+            // Installed as the needs check tells it: the fixed games' programs are not in program_paths.
+            if (n != g && !program_known[n] && game_program(n).empty() &&
                 game_checks[n].verdict == upgrades::update::GameCheck::not_judged)
                 wait = true;
         }

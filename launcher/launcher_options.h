@@ -43,7 +43,6 @@ struct LauncherOptions {
     bool hidden = false;
     bool no_import = false;
     bool play = false;
-    bool play_requested = false;
     bool play_jf = false;
     bool play_fl1 = false;
 };

@@ -21,7 +21,9 @@ SDL_Surface* read_png(const std::string& path)
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     SDL_Surface* surface = nullptr;
-    if (png_image_begin_read_from_memory(&image, bytes, size) != 0) {
+    // The header alone sets how much the pixels take, so it is judged before any is set aside.
+    if (png_image_begin_read_from_memory(&image, bytes, size) != 0 && image.width <= largest_picture_side &&
+        image.height <= largest_picture_side) {
         image.format = PNG_FORMAT_RGBA;
         surface =
             SDL_CreateSurface(static_cast<int>(image.width), static_cast<int>(image.height), SDL_PIXELFORMAT_RGBA32);

@@ -2,7 +2,6 @@
 // load and the UI is set up, the checks started, the first screen chosen, and only then the
 // window opened, so the first frame shows every game's answered state.
 #include <cstdio>
-#include <cstdlib>
 
 #include "catalog/catalog_cache.h"
 #include "common/config.h"
@@ -14,6 +13,7 @@
 #include "launcher/launcher.h"
 #include "launcher/vulkan_check.h"
 #include "net/release_homes.h"
+#include "operations/check_rules.h"
 #include "platform/environment.h"
 #include "selfupdate/version_records.h"
 
@@ -44,21 +44,6 @@ const std::string* given_program(const LauncherOptions& options, int game)
     default:
         return nullptr;
     }
-}
-
-// The first catalog fetch's time when none starts at once: FL3_CATALOG_EVERY_S seconds, else the
-// setting's hours, else never.
-std::uint64_t first_fetch_delay_ms()
-{
-    if (auto every = qxkit::env::get("FL3_CATALOG_EVERY_S")) {
-        const long long seconds = std::strtoll(every->c_str(), nullptr, 10);
-        if (seconds > 0)
-            return static_cast<std::uint64_t>(seconds) * 1000;
-    }
-    const double hours = setting(setting_index::catalog_every_hours);
-    if (hours > 0)
-        return static_cast<std::uint64_t>(3600.0 * 1000.0 * hours);
-    return std::uint64_t{1} << 62;
 }
 
 } // namespace
@@ -173,7 +158,7 @@ bool Launcher::start_up()
         qxkit::env::get_or_empty("FL3_CATALOG_START") == "late")
         refetch_catalog("the start");
     else
-        next_catalog_fetch = SDL_GetTicks() + first_fetch_delay_ms();
+        next_catalog_fetch = SDL_GetTicks() + catalog_fetch_interval_ms();
     // A running fetch may still bring the counts address.
     send_pending_counts(!catalog_fetch.running);
 
@@ -269,8 +254,8 @@ void Launcher::run_start_options()
     bool expansion_pressed = false;
     if (pick && options.play_jf && !options.jf_program.empty() && expansion_install.folder.empty()) {
         auto_play = true;
+        close_after_game = true;
         activate(2);
-        options.play_requested = true;
         expansion_pressed = true;
     }
     if (pick) {
@@ -301,12 +286,11 @@ void Launcher::run_start_options()
             auto_ok = true;
             close_after_game = true;
             activate(2);
-            options.play_requested = true;
             if (!running[1].process)
                 quit = true;
         } else if (!expansion_install.offered.empty() && qxkit::env::get("FL3_LAUNCHER_GO")) {
             auto_play = true;
-            options.play_requested = true;
+            close_after_game = true;
             activate(2);
         } else {
             // The expansion's single-game start has nothing to start.

@@ -1,7 +1,5 @@
 #include "operations/check_rules.h"
 
-#include <cstdlib>
-
 #include "common/settings.h"
 #include "net/versions.h"
 #include "platform/environment.h"
@@ -22,8 +20,11 @@ std::uint64_t catalog_fetch_interval_ms()
     }
     if (seconds > 0)
         return seconds * 1000;
-    const auto hours = static_cast<std::uint64_t>(setting(setting_index::catalog_every_hours));
-    return hours > 0 ? hours * 3600000 : never_ms;
+    // The setting may hold a fraction of an hour: 4.5 is four and a half hours, not four.
+    const double ms = setting(setting_index::catalog_every_hours) * 3600000.0;
+    if (!(ms > 0) || ms >= static_cast<double>(never_ms))
+        return never_ms;
+    return static_cast<std::uint64_t>(ms);
 }
 
 void rejudge(upgrades::update::GameCheck& check, const std::string& installed_version)

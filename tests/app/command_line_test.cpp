@@ -60,7 +60,6 @@ TEST(CommandLine, options_fill_the_record_and_the_last_value_wins)
     EXPECT_TRUE(parsed.options.play);
     EXPECT_TRUE(parsed.options.play_jf);
     EXPECT_TRUE(parsed.options.play_fl1);
-    EXPECT_FALSE(parsed.options.play_requested);
     EXPECT_TRUE(parsed.line.after_update);
     EXPECT_TRUE(parsed.line.windowed);
     EXPECT_TRUE(parsed.line.hands_off);

@@ -165,6 +165,25 @@ TEST(LauncherRun, a_hidden_run_with_a_frame_limit_ends_by_itself_and_logs_its_fr
     EXPECT_TRUE(contains(log, "fl3: launcher: paced by a timed sleep to 60 a second\n")) << log;
 }
 
+// The start arms the catalog timer by the same rule as every later fetch: a count of seconds too
+// large to count in milliseconds means never. 2^61 seconds are 125 × 2^64 ms, so a count that
+// wrapped around would arm the timer for the very first frame.
+TEST(LauncherRun, a_catalog_interval_past_counting_arms_no_fetch_at_the_start)
+{
+    LauncherSandbox box;
+    fl3test::HttpServer server;
+    box.env["FL3_DOWNLOAD_LOCAL_HTTP"] = "1";
+    box.env["FL3_CATALOG_URL"] = server.url("/games.json");
+    box.env["FL3_CATALOG_EVERY_S"] = "2305843009213693952";
+    box.env["FL3_LAUNCHER_FRAMES"] = "3";
+    const fs::path write_dir = box.root() / "wd";
+    Ran ran = box.run({"--write-dir", write_dir.string(), "--hidden"});
+    EXPECT_EQ(ran.exit_code, 0) << ran.err;
+    const std::string log = fl3test::read_file(write_dir / "fl3launcher.log");
+    EXPECT_TRUE(contains(log, "fl3: launcher: 3 frames, ")) << log;
+    EXPECT_FALSE(contains(log, "fl3: launcher: catalog: fetched again (every few hours)")) << log;
+}
+
 TEST(LauncherRun, a_missing_ui_document_is_told_on_both_paths)
 {
     LauncherSandbox box;

@@ -103,6 +103,39 @@ TEST(Picture, names_that_leave_the_folder_are_refused)
     EXPECT_EQ(sdlfe::load_picture(dir.str(), "missing.png"), nullptr);
 }
 
+// What a picture takes in memory follows the size its header declares, not the file's size, so a
+// picture larger than the launcher can ever show is unreadable, as a missing one is.
+TEST(Picture, a_picture_larger_than_the_launcher_can_show_is_unreadable)
+{
+    fl3test::TempDir dir;
+    const int side = sdlfe::largest_picture_side;
+    write_picture(dir / "widest.png", side, 1, 0xFFFFFFFF);
+    write_picture(dir / "too_wide.png", side + 1, 1, 0xFFFFFFFF);
+    write_picture(dir / "too_high.png", 1, side + 1, 0xFFFFFFFF);
+    // 57 bytes whose header declares 30000 x 30000 pixels (3.6 GB) and that hold no pixels at all.
+    static const char header_only[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x75\x30\x00\x00\x75\x30\x08\x06"
+        "\x00\x00\x00\x66\x27\xf8\xba\x00\x00\x00\x00\x49\x44\x41\x54\x35\xaf\x06\x1e\x00\x00\x00\x00\x49\x45\x4e"
+        "\x44\xae\x42\x60\x82";
+    fl3test::write_file(dir / "badge_huge.png", std::string(header_only, sizeof header_only - 1));
+
+    struct Row {
+        const char* name;
+        bool read;
+    };
+    const Row rows[] = {
+        {"widest.png", true},
+        {"too_wide.png", false},
+        {"too_high.png", false},
+        {"badge_huge.png", false},
+    };
+    for (const Row& row : rows) {
+        SDL_Surface* s = sdlfe::load_picture(dir.str(), row.name);
+        EXPECT_EQ(s != nullptr, row.read) << row.name;
+        SDL_DestroySurface(s);
+    }
+}
+
 TEST(RendererTextures, pictures_are_scaled_once_to_their_width_and_never_grow)
 {
     fl3test::TempDir dir;

@@ -29,6 +29,12 @@ TEST(CatalogFetchInterval, the_variable_first_then_the_hours_setting)
         {"hours set to never", std::nullopt, "{\"catalog_every_hours\": 0}", sdlfe::never_ms},
         {"the variable beats never", "5", "{\"catalog_every_hours\": 0}", 5000},
         {"too many digits", "99999999999999999999999", "{}", sdlfe::never_ms},
+        {"a count whose milliseconds pass 64 bits", "18446744073709552", "{}", sdlfe::never_ms},
+        {"one second", "1", "{}", 1000},
+        {"a leading blank falls back", " 30", "{}", 4ull * 3600000},
+        {"a plus sign falls back", "+30", "{}", 4ull * 3600000},
+        {"an empty value falls back", "", "{}", 4ull * 3600000},
+        {"hours with a fraction", std::nullopt, "{\"catalog_every_hours\": 4.5}", 16200000},
     };
     for (const Row& row : rows) {
         (void)sdlfe::read_launcher_settings("", "");

@@ -232,6 +232,21 @@ TEST_F(GameJobs, needs_dialog_offers_what_can_come_and_waits_for_checks_not_in)
     EXPECT_FALSE(l.check_needs(2, false)); // everything it needs is there
 }
 
+// A needed game that became installed while its check was still out is no longer waited for: the
+// frame loop's wait tells installed games the way the needs check does, by the game's program.
+TEST_F(GameJobs, a_needs_wait_ends_when_the_game_it_waits_for_is_installed_meanwhile)
+{
+    Launcher& l = make();
+    offer(2, "fl1-v1.0.0");
+    l.game_checks[1].verdict = upgrades::update::GameCheck::not_judged;
+    (void)logged([&] { EXPECT_TRUE(l.check_needs(2, false)); });
+    ASSERT_EQ(l.needs_choice.waiting_game, 2);
+
+    l.game_program(1) = (dir / "jf/fl3jf.exe").string(); // the expansion is installed; its check is not in
+    const std::string log = logged([&] { l.run_automation(); });
+    EXPECT_EQ(l.needs_choice.waiting_game, -1) << log;
+}
+
 TEST_F(GameJobs, a_failed_install_empties_the_queue)
 {
     Launcher& l = make();
