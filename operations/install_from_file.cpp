@@ -10,13 +10,12 @@ namespace sdlfe {
 
 void Launcher::install_file_go()
 {
-    if (work || picked_file.zip.empty())
+    if (picked_file.zip.empty() || !job_slot_free())
         return;
     confirm_kind = confirm_none;
     original_game = -1; // the zip tells which game it is
     pending_count = PendingCount{"file", "", ""};
-    work = std::make_unique<Work>();
-    work->kind = job_install;
+    new_work(job_install);
     install_done = std::make_shared<games::Done>();
     work->start(job_title_install_file, [done = install_done, games_folder = games_dir.folder, zip = picked_file.zip,
                                          digest = file_check ? file_check->digest : std::string(),

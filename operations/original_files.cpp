@@ -60,6 +60,8 @@ bool Launcher::get_original(int game)
     const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::as_game(game));
     if (program.empty() || (entry.original.empty() && entry.compact.empty()))
         return false;
+    if (!job_slot_free())
+        return false;
     const upgrades::update::GameNames& names = names_of(game);
     const std::string name = names.name;
     const std::vector<std::string> arguments = game_arguments(game);
@@ -110,8 +112,7 @@ bool Launcher::get_original(int game)
         log_download_plan(name, plan);
     }
 
-    work = std::make_unique<Work>();
-    work->kind = job_original_files;
+    new_work(job_original_files);
     work->download_step = original_step(names.key);
     work->setup_step = setup_step(names.key);
     original_game = game;

@@ -66,6 +66,9 @@ void Launcher::activate(int id)
             operate("show_game_files", i, [&] { show_game_files(i); });
             return;
         }
+        // The card's flags may belong to a held GET GAME FILES job: it is asked about first.
+        if (!job_slot_free())
+            return;
         files_job_started[static_cast<size_t>(i)] = false;
         files_failure[static_cast<size_t>(i)].clear();
         files_on_card = true;
@@ -81,6 +84,8 @@ void Launcher::activate(int id)
             return;
         const int g = kit_files.game >= 0 ? kit_files.game : own_files_screen ? files_game : -1;
         if (g < 0)
+            return;
+        if (!job_slot_free())
             return;
         files_job_started[static_cast<size_t>(g)] = false;
         files_failure[static_cast<size_t>(g)].clear();
