@@ -665,7 +665,6 @@ public:
     std::string self_update_text = "Could not check for updates";
     std::vector<int> install_queue; // while not empty, the main screen starts nothing new
     NeedsState needs_state;
-    PerGame<bool> files_job_started{};
     PerGame<std::string> files_failure;
     bool files_on_card = false; // the running GET GAME FILES job shows on its card
     int job_card = -1;          // that card's index in panels

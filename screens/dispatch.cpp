@@ -69,7 +69,7 @@ void Launcher::activate(int id)
         // The card's flags may belong to a held GET GAME FILES job: it is asked about first.
         if (!job_slot_free())
             return;
-        files_job_started[static_cast<size_t>(i)] = false;
+        marks.original_tried[static_cast<size_t>(i)] = false;
         files_failure[static_cast<size_t>(i)].clear();
         files_on_card = true;
         if (!operate("get_original", i, [&] { return get_original(i); })) {
@@ -87,7 +87,7 @@ void Launcher::activate(int id)
             return;
         if (!job_slot_free())
             return;
-        files_job_started[static_cast<size_t>(g)] = false;
+        marks.original_tried[static_cast<size_t>(g)] = false;
         files_failure[static_cast<size_t>(g)].clear();
         files_on_card = false;
         status_line.clear();

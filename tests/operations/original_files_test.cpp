@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,5 +245,43 @@ TEST_F(OriginalFiles, a_failed_or_canceled_end_tells_how_to_try_again)
         EXPECT_EQ(launcher->install_queue.empty(), row.canceled);
         launcher->work.reset();
         EXPECT_NE(log.find("fl3: launcher: original: jf: not set up: " + row.message + "\n"), std::string::npos);
+    }
+}
+
+// The mark that keeps the frame loop from fetching a game's files again without a press is
+// cleared by a relocation of the game and by the GET GAME FILES presses, together with the last
+// failure; a press that is then refused leaves it cleared.
+TEST_F(OriginalFiles, tried_marks_are_cleared_by_a_relocation_and_by_the_presses)
+{
+    game.script(status_line("ready", 1));
+    struct Row {
+        const char* label;
+        std::function<void(sdlfe::Launcher&)> clear;
+    };
+    const Row rows[] = {
+        {"GET GAME FILES on its card", [](sdlfe::Launcher& l) { l.activate(230 + jf); }},
+        {"GET GAME FILES on its GAME FILES screen",
+         [](sdlfe::Launcher& l) {
+             l.screen = sdlfe::screen_find;
+             l.own_files_screen = true;
+             l.files_game = jf;
+             l.activate(240);
+         }},
+        {"the game is located again", [](sdlfe::Launcher& l) { l.locate_game(jf, true); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        launcher->check_run = true;
+        launcher->answered[jf] = true;
+        launcher->status[jf].setup = 1;
+        launcher->status[jf].version = "1.3.0";
+        launcher->status[jf].files_state = sdlfe::games::files_ready;
+        launcher->marks.original_tried[jf] = true;
+        launcher->files_failure[jf].clear();
+        testing::internal::CaptureStdout();
+        row.clear(*launcher);
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(launcher->work) << "its status now says it has its files";
+        EXPECT_FALSE(launcher->marks.original_tried[jf]);
     }
 }
