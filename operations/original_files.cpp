@@ -175,7 +175,9 @@ void Launcher::finish_original_files(const own::Result& result)
         if (game == 0 && !folder.empty()) {
             if (!set_config_install(options.write_dir, folder))
                 log_linef("original: %s: could not record %s as the game's folder", names.key, folder.c_str());
-            main_install.folder = folder;
+            // The install record is derived afresh by locate_main_game; the folder lasts in the
+            // options it derives it from.
+            options.install = folder;
             locate_main_game();
             if (main_install.found) {
                 use_found_main_game(main_install.folder, main_install.version, status_line);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "catalog/run_games.h"
 #include "common/closing.h"
+#include "common/config.h"
 #include "launcher/launcher.h"
 #include "operations/original_steps.h"
 #include "support/fake_game.h"
@@ -284,4 +286,33 @@ TEST_F(OriginalFiles, tried_marks_are_cleared_by_a_relocation_and_by_the_presses
         EXPECT_FALSE(launcher->work) << "its status now says it has its files";
         EXPECT_FALSE(launcher->marks.original_tried[jf]);
     }
+}
+
+// The main game's own program set its original files up in a new folder: that folder is the
+// game's install folder from then on, so the next locate finds it there, not in the old one.
+TEST_F(OriginalFiles, a_main_games_new_folder_is_kept_by_the_next_locate)
+{
+    const std::string old_folder = dir.str() + "/old";
+    const std::string new_folder = dir.str() + "/new";
+    std::filesystem::create_directories(old_folder);
+    std::filesystem::create_directories(new_folder);
+    std::filesystem::create_directories(launcher->options.write_dir);
+    launcher->options.install = old_folder;
+    launcher->install_done = std::make_shared<sdlfe::games::Done>();
+    launcher->install_done->game = upgrades::update::Game::fl3;
+    launcher->install_done->files_at = new_folder;
+    sdlfe::own::Result result;
+    result.ok = true;
+    testing::internal::CaptureStdout();
+    launcher->finish_original_files(result);
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(launcher->main_install.folder, new_folder);
+    EXPECT_EQ(sdlfe::read_config_key(launcher->options.write_dir, "install"), new_folder);
+
+    testing::internal::CaptureStdout();
+    launcher->locate_main_game();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(launcher->main_install.found);
+    EXPECT_EQ(launcher->main_install.folder, new_folder);
+    EXPECT_EQ(launcher->options.install, new_folder);
 }
