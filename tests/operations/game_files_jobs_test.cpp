@@ -441,3 +441,44 @@ TEST_F(GameFilesJobs, a_disc_add_that_left_the_music_missing_asks_about_playing_
         sdlfe::set_closing(false);
     }
 }
+
+// A hands-off run names the folder a found copy's files go to; the question of a catalog game's kit
+// takes it as the main game's does.
+TEST_F(GameFilesJobs, a_found_copy_goes_to_the_folder_a_hands_off_run_names)
+{
+    const std::string to = (dir / "to").generic_string();
+    ScopedEnv files_to("FL3_LAUNCHER_FILES_TO", to);
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    kit.script("[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,"
+               "\"files\":{\"state\":\"missing\"}}\n"
+               "[setup --describe]\nprint {\"done\":true,\"ok\":true}\n"
+               "[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"A CD.\",\"into\":\"/games/fl1r\"}\n");
+    main_script("[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"A disc.\"}\n");
+    struct Row {
+        const char* label;
+        bool kit;
+    };
+    for (const Row& row : {Row{"the main game's own setup", false}, Row{"a catalog game's kit", true}}) {
+        SCOPED_TRACE(row.label);
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            if (row.kit) {
+                l.ask_status(3);
+                l.show_game_files(3);
+                ASSERT_EQ(l.kit_files.game, 3);
+                l.kit_look("/media/cd");
+            } else {
+                l.look_at_copy("/media/cd");
+            }
+        });
+        const std::string finished = finish_job();
+        EXPECT_EQ(l.screen, sdlfe::screen_confirm) << l.status_line;
+        EXPECT_EQ(l.kit_folder, to);
+        EXPECT_EQ(l.files_target, to + "/install");
+        EXPECT_NE(finished.find(" goes into " + to + "\n"), std::string::npos) << finished;
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
