@@ -5,6 +5,7 @@
 
 #include "games/install_file.h"
 #include "launcher/launcher.h"
+#include "operations/progress_relay.h"
 
 namespace sdlfe {
 
@@ -24,10 +25,7 @@ void Launcher::install_file_go()
             const int i = static_cast<int>(game);
             return i >= 0 && i < game_slots ? family[i] : std::string();
         };
-        const games::InstallProgress progress = [&report](double fraction, const std::string& stage) {
-            return report(own::Progress{stage, fraction, ""});
-        };
-        *done = games::install_file(games_folder, folder_of, zip, digest, progress);
+        *done = games::install_file(games_folder, folder_of, zip, digest, progress_relay(report));
         own::Result result;
         result.ok = done->ok;
         result.cancelled = done->canceled;
