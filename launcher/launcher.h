@@ -547,6 +547,12 @@ public:
     std::vector<StepPlan> needs_plan(int game);
 
     // Game operations started by presses and flows.
+    // The one guard before a job starts: a job already held in `work`, running or ended and not
+    // yet taken by finish_work, is left alone, and the status line says why. Every operation that
+    // starts a job asks it first, before it changes anything the held job's end relies on.
+    bool job_slot_free();
+    // Puts a fresh Work of that kind in `work`; only after job_slot_free answered true.
+    Work& new_work(int kind);
     void install_or_update(int game);
     void install_game_now(int game);
     void next_queued_install();
@@ -664,7 +670,6 @@ public:
     std::string self_update_text = "Could not check for updates";
     std::vector<int> install_queue; // while not empty, the main screen starts nothing new
     NeedsState needs_state;
-    PerGame<bool> files_job_started{};
     PerGame<std::string> files_failure;
     bool files_on_card = false; // the running GET GAME FILES job shows on its card
     int job_card = -1;          // that card's index in panels

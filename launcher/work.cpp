@@ -3,6 +3,8 @@
 #include "platform/own_thread.h"
 
 #include <cstdio>
+#include <exception>
+#include <system_error>
 #include <utility>
 
 namespace sdlfe {
@@ -22,16 +24,55 @@ Work::~Work()
         thread.join();
 }
 
+namespace {
+
+// A job whose closure threw: an exception escaping the job thread would end the launcher, so it
+// becomes a failure like any other, with what it said kept for the log.
+own::Result thrown_result()
+{
+    own::Result failed;
+    failed.message = "The job stopped on an unexpected error.";
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        failed.detail = error.what();
+    } catch (...) {
+        failed.detail = "not a standard exception";
+    }
+    return failed;
+}
+
+} // namespace
+
 void Work::start(std::string job_title, own::Job job)
 {
     title = std::move(job_title);
     log_linef("work: %s", title.c_str());
-    thread = qxkit::own_thread([this, job = std::move(job)] {
-        own::Result outcome = job([this](const own::Progress& next) { return report(next); });
-        std::lock_guard lock(mutex);
-        result = std::move(outcome);
-        done.store(true);
-    });
+    try {
+        thread = qxkit::own_thread([this, job = std::move(job)] {
+            own::Result outcome;
+            try {
+                outcome = job([this](const own::Progress& next) { return report(next); });
+            } catch (...) {
+                outcome = thrown_result();
+            }
+            finish(std::move(outcome));
+        });
+    } catch (const std::system_error& error) {
+        // No thread for the job (the system's limit on threads, or no memory for one): the job
+        // ends before it began, and the main loop takes that end on its next frame as usual.
+        own::Result failed;
+        failed.message = "The job could not start: no thread could be made for it.";
+        failed.detail = error.what();
+        finish(std::move(failed));
+    }
+}
+
+void Work::finish(own::Result outcome)
+{
+    std::lock_guard lock(mutex);
+    result = std::move(outcome);
+    done.store(true);
 }
 
 bool Work::report(const own::Progress& next)

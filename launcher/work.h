@@ -89,7 +89,8 @@ public:
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
 
-    // Logs the title and starts the job on its thread. Once per Work, on the main thread.
+    // Logs the title and starts the job on its thread. Once per Work, on the main thread. A job
+    // that throws, or that no thread can be made for, ends with a failed result like any other.
     void start(std::string job_title, own::Job job);
     // Callbacks that write the phase and byte counters below; a job hands its address to the
     // game operation it calls. Valid while the Work lives.
@@ -114,6 +115,8 @@ public:
 
 private:
     bool report(const own::Progress& next);
+    // Stores the job's result and then sets done, so a reader that sees done finds the result.
+    void finish(own::Result outcome);
 };
 
 } // namespace sdlfe

@@ -57,6 +57,8 @@ void Launcher::confirm_move(const std::string& target)
 
 void Launcher::start_move()
 {
+    if (!job_slot_free())
+        return;
     if (data_in_use()) {
         status_line = close_game_first;
         status_good = false;
@@ -64,31 +66,30 @@ void Launcher::start_move()
         rebuild_items();
         return;
     }
-    work = std::make_unique<Work>();
-    work->kind = job_move_data;
     const std::string source = data_folder();
     const std::string target = move_target;
     const std::string usual = usual_data_folder();
     old_data_folder = source;
     auto files = std::make_shared<std::vector<std::string>>();
     moved_files = files;
-    work->start(job_title_move_data, [source, target, usual, files](const own::ProgressCallback& report) {
-        own::Result result;
-        qxkit::data_folder::MoveResult moved = qxkit::data_folder::move(
-            source, target, usual, own::data_game(), [&report](double fraction, const std::string& detail) {
-                return report(own::Progress{"Copying and checking", fraction, detail});
-            });
-        *files = moved.files;
-        result.ok = moved.moved;
-        result.cancelled = moved.canceled;
-        if (moved.moved)
-            result.message = "Your data is now in " + target + ".";
-        else if (moved.canceled)
-            result.message = "Stopped. Nothing was changed.";
-        else
-            result.message = moved.message;
-        return result;
-    });
+    new_work(job_move_data)
+        .start(job_title_move_data, [source, target, usual, files](const own::ProgressCallback& report) {
+            own::Result result;
+            qxkit::data_folder::MoveResult moved = qxkit::data_folder::move(
+                source, target, usual, own::data_game(), [&report](double fraction, const std::string& detail) {
+                    return report(own::Progress{"Copying and checking", fraction, detail});
+                });
+            *files = moved.files;
+            result.ok = moved.moved;
+            result.cancelled = moved.canceled;
+            if (moved.moved)
+                result.message = "Your data is now in " + target + ".";
+            else if (moved.canceled)
+                result.message = "Stopped. Nothing was changed.";
+            else
+                result.message = moved.message;
+            return result;
+        });
     screen = screen_work;
     rebuild_items();
 }

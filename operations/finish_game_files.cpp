@@ -194,11 +194,9 @@ void Launcher::show_found_copy(const std::string& path, const std::string& messa
     kit_folder = games_dir.configured[kit ? kit_files.game : files_game];
     set_game_files_target();
     confirm_kind = confirm_found_copy;
-    if (!kit) {
-        const std::string files_to = qxkit::env::get_or_empty("FL3_LAUNCHER_FILES_TO");
-        if (!files_to.empty())
-            picked(pick_game_folder, files_to);
-    }
+    const std::string files_to = qxkit::env::get_or_empty("FL3_LAUNCHER_FILES_TO");
+    if (!files_to.empty())
+        picked(pick_game_folder, files_to);
     screen = screen_confirm;
     if (!kit && pick_other) {
         pick_other = false;

@@ -175,6 +175,8 @@ void Launcher::find_copies_served(int)
 
 void Launcher::look_at_copy(const std::string& path)
 {
+    if (!job_slot_free())
+        return;
     looked_copy = path;
     if (!files_setup_driven()) {
         offer_program_update(files_game, 0);
@@ -185,10 +187,11 @@ void Launcher::look_at_copy(const std::string& path)
 
 void Launcher::kit_look(const std::string& path)
 {
+    if (!job_slot_free())
+        return;
     looked_copy = path;
     kit_answer = std::make_shared<qxkit::SetupMessage>();
-    work = std::make_unique<Work>();
-    work->kind = job_kit_look;
+    new_work(job_kit_look);
     work->start("LOOKING AT YOUR GAME", kit_look_job(game_program(kit_files.game), path, kit_answer,
                                                      whole_seconds(setting_index::game_setup_search_seconds)));
     screen = screen_work;
@@ -197,6 +200,8 @@ void Launcher::kit_look(const std::string& path)
 
 void Launcher::add_from_disc(const std::string& path)
 {
+    if (!job_slot_free())
+        return;
     if (screen != screen_confirm)
         main_lacks.disc_return_screen = screen;
     main_lacks.disc_flow = files_game == 1 ? expansion_lacks.music : main_lacks.music;
@@ -209,6 +214,8 @@ void Launcher::add_from_disc(const std::string& path)
 
 void Launcher::kit_install()
 {
+    if (!job_slot_free())
+        return;
     const int game = kit_files.game;
     std::vector<std::string> arguments{"--install", kit_answer ? kit_answer->where : std::string()};
     if (!kit_folder.empty()) {
@@ -218,25 +225,24 @@ void Launcher::kit_install()
     std::string title = "INSTALLING " + display_name(game);
     std::transform(title.begin(), title.end(), title.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    work = std::make_unique<Work>();
-    work->kind = job_kit_install;
-    work->start(title, kit_install_job(game_program(game), arguments));
+    new_work(job_kit_install).start(title, kit_install_job(game_program(game), arguments));
     screen = screen_work;
     rebuild_items();
 }
 
 void Launcher::served_work(int kind, const std::string& title, const std::vector<std::string>& arguments, int game)
 {
+    if (!job_slot_free())
+        return;
     kit_task = std::make_shared<qxkit::SetupMessage>();
     const int served = game == -1 ? files_game : 0;
     // The served game's status is asked afresh once the job's result is taken.
     ask_after_job = true;
     ask_after_game = served;
-    work = std::make_unique<Work>();
-    work->kind = kind;
+    Work& job = new_work(kind);
     const std::vector<std::string> full = add_game_arguments(arguments, served);
     log_linef("games: %s: --setup %s", served_key(served), full.empty() ? "" : full.front().c_str());
-    work->start(title, served_task_job(game_program(served), full, kit_task, kind == job_look_at_copy));
+    job.start(title, served_task_job(game_program(served), full, kit_task, kind == job_look_at_copy));
     screen = screen_work;
     rebuild_items();
 }

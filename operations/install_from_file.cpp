@@ -5,18 +5,18 @@
 
 #include "games/install_file.h"
 #include "launcher/launcher.h"
+#include "operations/progress_relay.h"
 
 namespace sdlfe {
 
 void Launcher::install_file_go()
 {
-    if (work || picked_file.zip.empty())
+    if (picked_file.zip.empty() || !job_slot_free())
         return;
     confirm_kind = confirm_none;
     original_game = -1; // the zip tells which game it is
     pending_count = PendingCount{"file", "", ""};
-    work = std::make_unique<Work>();
-    work->kind = job_install;
+    new_work(job_install);
     install_done = std::make_shared<games::Done>();
     work->start(job_title_install_file, [done = install_done, games_folder = games_dir.folder, zip = picked_file.zip,
                                          digest = file_check ? file_check->digest : std::string(),
@@ -25,10 +25,7 @@ void Launcher::install_file_go()
             const int i = static_cast<int>(game);
             return i >= 0 && i < game_slots ? family[i] : std::string();
         };
-        const games::InstallProgress progress = [&report](double fraction, const std::string& stage) {
-            return report(own::Progress{stage, fraction, ""});
-        };
-        *done = games::install_file(games_folder, folder_of, zip, digest, progress);
+        *done = games::install_file(games_folder, folder_of, zip, digest, progress_relay(report));
         own::Result result;
         result.ok = done->ok;
         result.cancelled = done->canceled;

@@ -23,7 +23,7 @@ bool offered(const upgrades::update::GameCheck& check) { return check.verdict ==
 
 void Launcher::install_or_update(int game)
 {
-    if (game < 0 || game >= upgrades::update::game_count() || work || !offered(game_checks[game]))
+    if (game < 0 || game >= upgrades::update::game_count() || !offered(game_checks[game]) || !job_slot_free())
         return;
     const bool installed = !game_program(game).empty();
     if (!installed && check_needs(game, false))
@@ -53,7 +53,7 @@ void Launcher::log_download_plan(const std::string& title, const std::vector<Ste
 
 void Launcher::install_game_now(int game)
 {
-    if (game < 0 || game >= upgrades::update::game_count() || work || !offered(game_checks[game]))
+    if (game < 0 || game >= upgrades::update::game_count() || !offered(game_checks[game]) || !job_slot_free())
         return;
     const upgrades::update::Game which = upgrades::update::as_game(game);
     const upgrades::update::GameNames& names = upgrades::update::game_names(which);
@@ -70,8 +70,7 @@ void Launcher::install_game_now(int game)
     const bool self_update = installed && copies[game].kind == copy_linked && answered[game] && status[game].update > 0;
     self_updating = self_update;
 
-    work = std::make_unique<Work>();
-    work->kind = job_install;
+    new_work(job_install);
     install_done = std::make_shared<games::Done>();
     pending_count = self_update ? PendingCount{}
                                 : PendingCount{installed ? "update" : "install",

@@ -4,6 +4,7 @@
 
 #include "games/ask_update.h"
 #include "games/install_release.h"
+#include "operations/progress_relay.h"
 #include "platform/environment.h"
 
 namespace sdlfe {
@@ -22,9 +23,7 @@ own::Job install_job(InstallJob job)
         games::Meter meter;
         if (job.work != nullptr)
             meter = job.work->meter();
-        auto progress = [&report](double fraction, const std::string& stage) {
-            return report(own::Progress{stage, fraction, ""});
-        };
+        const StageProgress progress = progress_relay(report);
         const upgrades::update::Game game = upgrades::update::as_game(job.game);
         games::Done outcome;
         if (job.self_update) {

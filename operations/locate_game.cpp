@@ -110,7 +110,7 @@ void Launcher::locate_game(int game, bool relocate)
     std::string found_program;
 
     if (relocate) {
-        files_job_started[game] = false;
+        marks.original_tried[game] = false;
         files_failure[game].clear();
     } else {
         const std::string& configured = games_dir.configured[game];

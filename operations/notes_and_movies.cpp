@@ -27,6 +27,9 @@ bool Launcher::movies_pending()
 
 void Launcher::convert_movies(std::function<void()> then)
 {
+    // The continuation slot may belong to a held conversion.
+    if (!job_slot_free())
+        return;
     continuation = std::move(then);
     if (setup_driven(0, main_install.folder) && status[0].play > 0) {
         served_work(job_convert_movies, "CONVERTING THE MOVIES", {"--first-run", "movies"}, 0);

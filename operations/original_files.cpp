@@ -60,6 +60,8 @@ bool Launcher::get_original(int game)
     const upgrades::update::CatalogGame& entry = upgrades::update::catalog_game(upgrades::update::as_game(game));
     if (program.empty() || (entry.original.empty() && entry.compact.empty()))
         return false;
+    if (!job_slot_free())
+        return false;
     const upgrades::update::GameNames& names = names_of(game);
     const std::string name = names.name;
     const std::vector<std::string> arguments = game_arguments(game);
@@ -110,8 +112,7 @@ bool Launcher::get_original(int game)
         log_download_plan(name, plan);
     }
 
-    work = std::make_unique<Work>();
-    work->kind = job_original_files;
+    new_work(job_original_files);
     work->download_step = original_step(names.key);
     work->setup_step = setup_step(names.key);
     original_game = game;
@@ -174,7 +175,9 @@ void Launcher::finish_original_files(const own::Result& result)
         if (game == 0 && !folder.empty()) {
             if (!set_config_install(options.write_dir, folder))
                 log_linef("original: %s: could not record %s as the game's folder", names.key, folder.c_str());
-            main_install.folder = folder;
+            // The install record is derived afresh by locate_main_game; the folder lasts in the
+            // options it derives it from.
+            options.install = folder;
             locate_main_game();
             if (main_install.found) {
                 use_found_main_game(main_install.folder, main_install.version, status_line);

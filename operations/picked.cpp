@@ -96,15 +96,13 @@ void Launcher::pick_game_folder_for(const std::string& path)
 
 void Launcher::check_picked_file(const std::string& path)
 {
-    // A job still held is another flow's; replacing it would cancel it unseen.
-    if (work) {
+    if (!job_slot_free()) {
         rebuild_items();
         return;
     }
     picked_file.zip = path;
-    work = std::make_unique<Work>();
-    work->kind = job_check_file;
     file_check = std::make_shared<games::FileCheck>();
+    new_work(job_check_file);
     work->start(job_title_check_file, [path, check = file_check](const own::ProgressCallback& report) {
         // The check runs to its end even after CANCEL: it only reads the file.
         (void)report(own::Progress{"Checking " + games::text_of(to_path(path).filename()), 0.5, ""});
@@ -150,7 +148,12 @@ void Launcher::link_picked_copy(const std::string& path)
         return;
     }
     if (game >= 2 && answered[game] && !game_program(game).empty() && status[game].setup > 0) {
-        // Not the rebuilt game: its kit may take it as the original game files.
+        // Not the rebuilt game: its kit may take it as the original game files. Its GAME FILES
+        // screen would change what a held kit job's end reads, so a held job is asked about first.
+        if (!job_slot_free()) {
+            rebuild_items();
+            return;
+        }
         open_kit_files(game, false);
         if (screen == screen_find)
             kit_look(path);

@@ -1,5 +1,6 @@
-// The progress relay of the game jobs: a fraction and a stage text from a game operation become the
-// job's progress (with an empty detail), and the job's answer (false: stop) goes back to it.
+// The progress relay of the game jobs (installing a release, installing a downloaded file, getting
+// the original game files): a fraction and a stage text from a game operation become the job's
+// progress (with an empty detail), and the job's answer (false: stop) goes back to it.
 #pragma once
 
 #include <functional>

@@ -88,8 +88,8 @@ void Launcher::start_game(int which)
     slot.watched = games::inside_appimage(places.program);
 
     ProcessProperties properties(line, ChildInput::none, ChildOutput::none);
-    SDL_Process* process = start_with(properties, offered_update_for_start(g),
-                                       slot.watched ? GameWatch::watched : GameWatch::not_watched);
+    SDL_Process* process =
+        start_with(properties, offered_update_for_start(g), slot.watched ? GameWatch::watched : GameWatch::not_watched);
     if (process) {
         const bool foreground = allow_foreground(process);
         game_log_linef("started %s%s", command.c_str(), foreground ? " (it may take the foreground)" : "");
@@ -169,8 +169,8 @@ void Launcher::start_catalog_game(int game, bool forced)
         return;
 
     const std::string folder = !options.write_dir.empty() ? options.write_dir : private_temp_path("");
-    const std::string log_path = (std::filesystem::path(folder) / (std::string(names.key) + "-output.log"))
-                                     .generic_string();
+    const std::string log_path =
+        (std::filesystem::path(folder) / (std::string(names.key) + "-output.log")).generic_string();
     // The log is made new each start, never through a link left in its place.
     std::error_code ignored;
     std::filesystem::remove(log_path, ignored);
@@ -210,8 +210,8 @@ void Launcher::play()
             ask_status(0);
         if (setup_driven(0, main_install.folder)) {
             const games::StatusAnswer& answer = status[0];
-            const std::size_t once = std::min<std::size_t>(static_cast<std::size_t>(std::max(answer.notes_once, 0)),
-                                                           answer.notes.size());
+            const std::size_t once =
+                std::min<std::size_t>(static_cast<std::size_t>(std::max(answer.notes_once, 0)), answer.notes.size());
             const std::vector<std::string> notes(answer.notes.begin(),
                                                  answer.notes.begin() + static_cast<std::ptrdiff_t>(once));
             log_linef("%s", found_copy_line_plain(main_install.folder, Expansion::no).c_str());
@@ -231,6 +231,10 @@ void Launcher::play()
         }
     }
     if (!movies_asked && movies_pending()) {
+        // Asked before the conversion is marked as offered, so a refused one comes again at the
+        // next PLAY.
+        if (!job_slot_free())
+            return;
         movies_asked = true;
         convert_movies([this] { play(); });
         return;

@@ -30,7 +30,7 @@ void Launcher::unlink(int game)
 void Launcher::uninstall_go(bool with_game_files)
 {
     const int g = page_game;
-    if (g < 0 || work)
+    if (g < 0 || !job_slot_free())
         return;
     if (uninstall_linked) {
         // A run nobody watches runs a linked copy's uninstaller only into the test folder.
@@ -58,9 +58,7 @@ void Launcher::uninstall_go(bool with_game_files)
     job.plan = removal_plans[g];
     uninstall_with_files = !job.files_folder.empty();
     const std::string title = job_title_for("UNINSTALLING ", job.name);
-    work = std::make_unique<Work>();
-    work->kind = job_uninstall;
-    work->start(title, uninstall_job(std::move(job)));
+    new_work(job_uninstall).start(title, uninstall_job(std::move(job)));
     screen = screen_work;
     rebuild_items();
 }

@@ -66,7 +66,10 @@ void Launcher::activate(int id)
             operate("show_game_files", i, [&] { show_game_files(i); });
             return;
         }
-        files_job_started[static_cast<size_t>(i)] = false;
+        // The card's flags may belong to a held GET GAME FILES job: it is asked about first.
+        if (!job_slot_free())
+            return;
+        marks.original_tried[static_cast<size_t>(i)] = false;
         files_failure[static_cast<size_t>(i)].clear();
         files_on_card = true;
         if (!operate("get_original", i, [&] { return get_original(i); })) {
@@ -82,7 +85,9 @@ void Launcher::activate(int id)
         const int g = kit_files.game >= 0 ? kit_files.game : own_files_screen ? files_game : -1;
         if (g < 0)
             return;
-        files_job_started[static_cast<size_t>(g)] = false;
+        if (!job_slot_free())
+            return;
+        marks.original_tried[static_cast<size_t>(g)] = false;
         files_failure[static_cast<size_t>(g)].clear();
         files_on_card = false;
         status_line.clear();

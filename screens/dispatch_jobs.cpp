@@ -15,24 +15,20 @@ void Launcher::plan_launcher_download(const upgrades::update::Release& release)
                       {StepPlan{"launcher", "the launcher's update", asset != nullptr ? asset->size : 0, false}});
 }
 
-// A job held in `work`, running or finished and waiting for finish_work, must not be replaced:
-// replacing it would cancel a running job silently (and block in the join) or lose a finished
-// job's result.
 void Launcher::start_old_copy_removal()
 {
-    if (work)
+    if (!job_slot_free())
         return;
-    work = std::make_unique<Work>();
-    work->kind = job_remove_old_copy;
-    work->start(job_title_remove_old_copy,
-                old_copy_removal_job(old_data_folder, data_folder(), usual_data_folder(), old_data_files));
+    new_work(job_remove_old_copy)
+        .start(job_title_remove_old_copy,
+               old_copy_removal_job(old_data_folder, data_folder(), usual_data_folder(), old_data_files));
     go_to(screen_work);
 }
 
 void Launcher::start_launcher_download()
 {
     // The release whose notes the update screen shows, even if a later check holds a newer one.
-    if (!update_screen_verdict || work)
+    if (!update_screen_verdict || !job_slot_free())
         return;
     const upgrades::update::Release release = update_screen_verdict->release;
     update_text = std::make_shared<std::string>();
@@ -46,8 +42,7 @@ void Launcher::start_launcher_download()
     }
     if (!job_meter || !job_meter->has_step("launcher"))
         plan_launcher_download(release);
-    work = std::make_unique<Work>();
-    work->kind = job_self_update;
+    new_work(job_self_update);
     work->download_step = "launcher";
     Work* job = work.get();
     work->start(job_title_self_update, self_update_job(release, folder, update_text, update_from_mirror, job));

@@ -1,5 +1,6 @@
-// The screens of the launcher and the actionable items of the one shown.
-// Stand-in record until the screens land: the screens' own header replaces this one.
+// The screens of the launcher and the one record every screen's pressable items share: the
+// screen builders fill the Launcher's list of them, the press dispatch acts on their ids, and the
+// page model turns each into a button of the document.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 #include "launcher/work.h"
@@ -120,4 +126,83 @@ TEST(Work, the_meter_writes_the_phase_and_bytes_and_a_silent_job_stays_starting)
 TEST(Work, titles_put_the_game_name_in_capitals)
 {
     EXPECT_EQ(sdlfe::job_title_for("UNINSTALLING ", "Jackal's Fen"), "UNINSTALLING JACKAL'S FEN");
+}
+
+// A job that throws ends like any failed job: a result with a plain reason, done set, and the
+// launcher goes on.
+TEST(Work, a_job_that_throws_ends_as_a_failed_result)
+{
+    struct Row {
+        const char* label;
+        std::function<void()> fail;
+        std::string detail;
+    };
+    const Row rows[] = {
+        {"a standard exception", [] { throw std::runtime_error("the disk went away"); }, "the disk went away"},
+        {"anything else", [] { throw 7; }, "not a standard exception"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        sdlfe::Work work;
+        testing::internal::CaptureStdout();
+        work.start("INSTALLING FROM A FILE", [&](const sdlfe::own::ProgressCallback& report) {
+            (void)report({"Unpacking", 0.5, ""});
+            row.fail();
+            return sdlfe::own::Result{};
+        });
+        const sdlfe::own::Result result = work.take_result();
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(work.done.load());
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.cancelled);
+        EXPECT_EQ(result.message, "The job stopped on an unexpected error.");
+        EXPECT_EQ(result.detail, row.detail);
+    }
+}
+
+// When no thread can be made for a job, the Work holds a failed result with done set, so the
+// main loop takes it like any other end. The child gives up root (which no process limit binds)
+// and may then make no thread at all.
+TEST(Work, a_job_that_gets_no_thread_ends_as_a_failed_result)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(fds[0]);
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(2);
+        const rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0)
+            _exit(3);
+        std::string answer;
+        {
+            bool ran = false;
+            sdlfe::Work work;
+            work.start("DOWNLOADING FERROLANCE 3", [&ran](const sdlfe::own::ProgressCallback&) {
+                ran = true;
+                return sdlfe::own::Result{};
+            });
+            const sdlfe::own::Result result = work.take_result();
+            answer = std::string(work.done.load() ? "done" : "not done") + (ran ? ", ran" : "") +
+                     (result.ok ? ", ok" : "") + " | " + result.message + " | " +
+                     (result.detail.empty() ? "no detail" : "a detail");
+        }
+        (void)!write(fds[1], answer.data(), answer.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string answer;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(answer, "done | The job could not start: no thread could be made for it. | a detail");
 }

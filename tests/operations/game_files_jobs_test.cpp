@@ -441,3 +441,245 @@ TEST_F(GameFilesJobs, a_disc_add_that_left_the_music_missing_asks_about_playing_
         sdlfe::set_closing(false);
     }
 }
+
+// FIND THE GAME of the main game and the expansion: a copy the game already knows is taken at once
+// (or its copies listed, when the player came to change its files), one its search only offered is
+// looked at; otherwise the kit searches, and what it finds is looked at. Nothing found asks the
+// player to pick it.
+TEST_F(GameFilesJobs, find_the_game_takes_lists_or_looks_at_a_copy_or_asks_for_a_pick)
+{
+    FakeGame expansion(dir / "jf", "fl3jf.exe");
+    expansion.stamp("1.3.0");
+    options.jf_program = expansion.path();
+    options.jf_write_dir = (dir / "jfwrite").generic_string();
+    const std::string known = (dir / "known").generic_string();
+    fs::create_directories(known);
+    const std::string main_not_found =
+        "Not found on this computer or in a disc drive. Pick it: a disc image, a download, or Ferro3.exe.";
+    const std::string expansion_not_found = "Jackal's Fen was not found on this computer or in a disc drive. Pick "
+                                            "it: a disc image, a download, or Ferro3.exe.";
+    const std::string found = "[setup --search]\nprint {\"done\":true,\"ok\":true,\"path\":\"/media/disc\"}\n";
+    const std::string none = "[setup --search]\nprint {\"done\":true,\"ok\":true}\n";
+    const std::string missing = "{\"state\":\"missing\"}";
+    const std::string ready = "{\"state\":\"ready\",\"where\":\"" + known + "\",\"data\":\"1.2\"}";
+    // The status's note stands beside its files.
+    const std::string offered = ready + ",\"note\":\"found by the search, not set up yet\"";
+    struct Row {
+        const char* label;
+        int game;
+        std::string files;  // the game's files in its status
+        std::string tasks;  // its setup sections
+        bool changing;      // the player came from the card to change the files
+        Strings setup;      // the setup tasks run, by their name
+        std::string looked; // the copy handed to the look job; empty: none started
+        int screen;         // the screen FIND THE GAME leaves
+        std::string status; // the start of the status line
+        bool picker;        // a file picker for a copy was asked for
+    };
+    const Row rows[] = {
+        {"the main game's search finds a copy",
+         0,
+         missing,
+         found,
+         false,
+         {"--search", "--look"},
+         "/media/disc",
+         sdlfe::screen_work,
+         "",
+         false},
+        {"the main game's search finds nothing",
+         0,
+         missing,
+         none,
+         false,
+         {"--search"},
+         "",
+         sdlfe::screen_find,
+         main_not_found,
+         true},
+        {"the main game's search fails",
+         0,
+         missing,
+         "[setup --search]\nexit 3\n",
+         false,
+         {"--search"},
+         "",
+         sdlfe::screen_find,
+         main_not_found,
+         true},
+        {"the expansion's search finds a copy",
+         1,
+         missing,
+         found,
+         false,
+         {"--search", "--look"},
+         "/media/disc",
+         sdlfe::screen_work,
+         "",
+         false},
+        {"the expansion's search finds nothing",
+         1,
+         missing,
+         none,
+         false,
+         {"--search"},
+         "",
+         sdlfe::screen_find,
+         expansion_not_found,
+         true},
+        {"the main game's copy is known", 0, ready, "", false, {}, "", sdlfe::screen_main, "Found Ferrolance 3", false},
+        {"the main game's copy was only offered",
+         0,
+         offered,
+         "",
+         false,
+         {"--look"},
+         known,
+         sdlfe::screen_work,
+         "",
+         false},
+        {"the expansion's copy is known",
+         1,
+         ready,
+         "",
+         false,
+         {},
+         "",
+         sdlfe::screen_main,
+         "Found Jackal's Fen at " + known + ".",
+         false},
+        {"the player came to change the main game's files",
+         0,
+         ready,
+         "[setup --copies]\nprint {\"done\":true,\"ok\":true}\n",
+         true,
+         {"--copies"},
+         "",
+         sdlfe::screen_copies,
+         "",
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fs::remove_all(dir / "write");
+        fs::remove(main_game.log_path());
+        fs::remove(expansion.log_path());
+        const std::string ours = row.game == 0 ? row.files : missing;
+        main_script(row.game == 0 ? row.tasks : "", ours);
+        expansion.script("[status]\nprint {\"kit\":1,\"game\":\"ferro3-jf\",\"version\":\"1.3.0\",\"setup\":1,"
+                         "\"play\":1,\"files\":" +
+                         (row.game == 1 ? row.files : missing) + "}\n" + (row.game == 1 ? row.tasks : ""));
+        Launcher& l = make();
+        l.files_game = static_cast<std::uint8_t>(row.game);
+        l.own_files_screen = row.changing;
+        l.screen = sdlfe::screen_find;
+        (void)logged([&] { l.search(); });
+        EXPECT_EQ(l.screen, row.screen);
+        EXPECT_TRUE(l.status_line.starts_with(row.status)) << l.status_line;
+        EXPECT_EQ(l.picker.wanted, row.picker);
+        if (row.picker) {
+            EXPECT_EQ(l.picker.answer->what, sdlfe::pick_copy);
+            EXPECT_EQ(l.picker.filter_count, 4);
+            EXPECT_TRUE(l.status_good);
+        }
+        EXPECT_EQ(l.work != nullptr, !row.looked.empty());
+        if (l.work) {
+            EXPECT_EQ(l.work->kind, sdlfe::job_look_at_copy);
+            EXPECT_EQ(l.looked_copy, row.looked);
+            finish_job();
+        }
+        const FakeGame& kit = row.game == 0 ? main_game : expansion;
+        const std::string write = row.game == 0 ? write_dir() : options.jf_write_dir;
+        Strings tasks;
+        for (const Strings& run : setup_runs(kit)) {
+            tasks.push_back(run.at(1));
+            EXPECT_EQ(run.back(), write) << "each task carries the game's write folder";
+        }
+        EXPECT_EQ(tasks, row.setup);
+        if (!row.looked.empty() && !setup_runs(kit).empty())
+            EXPECT_EQ(setup_runs(kit).back().at(2), row.looked);
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}
+
+// The copies the kit lists for the player who came to change the game's files: each line naming a
+// folder is a copy (an empty version reads "unknown"), a line without one is not; a listing that
+// fails keeps the copies named before it. A copy in use is not looked at again; another one is.
+TEST_F(GameFilesJobs, the_copies_listing_keeps_each_named_copy_and_a_press_looks_at_one_not_in_use)
+{
+    const std::string known = (dir / "known").generic_string();
+    fs::create_directories(known);
+    main_script("[setup --copies]\n"
+                "print {\"done\":false,\"copy\":\"" +
+                    known +
+                    "\",\"data\":\"1.2\",\"in_use\":true}\n"
+                    "print {\"done\":false,\"copy\":\"/media/disc\",\"data\":\"\",\"missing\":[\"music\",\"movies\"]}\n"
+                    "print {\"done\":false,\"copy\":\"\",\"data\":\"9.9\"}\n"
+                    "print {\"done\":true,\"ok\":false,\"summary\":\"The drive went away.\"}\n",
+                "{\"state\":\"ready\",\"where\":\"" + known + "\",\"data\":\"1.2\"}");
+    Launcher& l = make_asked();
+    l.own_files_screen = true;
+    l.screen = sdlfe::screen_find;
+    const std::string log = logged([&] { l.search(); });
+    ASSERT_EQ(l.screen, sdlfe::screen_copies);
+    ASSERT_EQ(l.found_copies.size(), 2u) << log;
+    EXPECT_EQ(l.found_copies[0].data, "1.2");
+    EXPECT_TRUE(l.found_copies[0].in_use);
+    EXPECT_EQ(l.found_copies[1].copy, "/media/disc");
+    EXPECT_EQ(l.found_copies[1].data, "unknown");
+    EXPECT_EQ(l.found_copies[1].missing, (Strings{"music", "movies"}));
+    for (const std::string& line : {"fl3: launcher: copy " + known + ": 1.2, in use, nothing missing\n",
+                                    std::string("fl3: launcher: copy /media/disc: unknown, missing music and movies\n"),
+                                    std::string("fl3: launcher: games: fl3: --copies: The drive went away.\n")})
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    EXPECT_EQ(setup_runs(main_game), (std::vector<Strings>{{"--setup", "--copies", "--write-dir", write_dir()}}));
+
+    (void)logged([&] { l.activate(160); });
+    EXPECT_FALSE(l.work) << "the copy in use";
+    (void)logged([&] { l.activate(161); });
+    ASSERT_TRUE(l.work);
+    EXPECT_EQ(l.looked_copy, "/media/disc");
+    finish_job();
+}
+
+// A hands-off run names the folder a found copy's files go to; the question of a catalog game's kit
+// takes it as the main game's does.
+TEST_F(GameFilesJobs, a_found_copy_goes_to_the_folder_a_hands_off_run_names)
+{
+    const std::string to = (dir / "to").generic_string();
+    ScopedEnv files_to("FL3_LAUNCHER_FILES_TO", to);
+    FakeGame kit(dir / "fl1r", "fl1r.exe");
+    kit.stamp("1.4.0");
+    options.fl1r_program = kit.path();
+    kit.script("[status]\nprint {\"kit\":1,\"game\":\"fl1r\",\"version\":\"1.4.0\",\"setup\":1,\"play\":1,"
+               "\"files\":{\"state\":\"missing\"}}\n"
+               "[setup --describe]\nprint {\"done\":true,\"ok\":true}\n"
+               "[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"A CD.\",\"into\":\"/games/fl1r\"}\n");
+    main_script("[setup --look]\nprint {\"done\":true,\"ok\":true,\"words\":\"A disc.\"}\n");
+    struct Row {
+        const char* label;
+        bool kit;
+    };
+    for (const Row& row : {Row{"the main game's own setup", false}, Row{"a catalog game's kit", true}}) {
+        SCOPED_TRACE(row.label);
+        Launcher& l = make_asked();
+        (void)logged([&] {
+            if (row.kit) {
+                l.ask_status(3);
+                l.show_game_files(3);
+                ASSERT_EQ(l.kit_files.game, 3);
+                l.kit_look("/media/cd");
+            } else {
+                l.look_at_copy("/media/cd");
+            }
+        });
+        const std::string finished = finish_job();
+        EXPECT_EQ(l.screen, sdlfe::screen_confirm) << l.status_line;
+        EXPECT_EQ(l.kit_folder, to);
+        EXPECT_EQ(l.files_target, to + "/install");
+        EXPECT_NE(finished.find(" goes into " + to + "\n"), std::string::npos) << finished;
+        launcher.reset();
+        sdlfe::set_closing(false);
+    }
+}

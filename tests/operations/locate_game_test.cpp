@@ -181,3 +181,60 @@ TEST_F(LocateGame, a_program_given_at_start_is_kept_and_nothing_is_linked)
     EXPECT_EQ(built.game_program(0), given);
     EXPECT_EQ(config("link_fl3"), "");
 }
+
+// LINK A COPY ALREADY INSTALLED on the main game's page: a copy of the game is linked and PLAY
+// starts it, unless the launcher's own copy is newer; the launcher's own copy is not linked, and a
+// file that is not the game is refused.
+TEST_F(LocateGame, a_picked_copy_is_linked_unless_it_is_the_launchers_own_or_not_the_game)
+{
+    struct Row {
+        const char* label;
+        std::string installed; // the tag of a launcher-installed copy; empty: none
+        std::string pick;      // the picked copy's folder, made with a copy stamped `version`
+        std::string version;
+        std::string status;
+        bool good;
+        bool linked; // "link_fl3" names the picked program
+        int kind;
+    };
+    const Row rows[] = {
+        {"a copy of the game", "", "elsewhere", "v1.2.3", "Linked 1.2.3: PLAY starts it.", true, true,
+         sdlfe::copy_linked},
+        {"an older copy than the launcher's", "v1.3.0", "elsewhere", "v1.2.3",
+         "Linked 1.2.3. The launcher's own copy is newer, so PLAY starts that one.", true, true, sdlfe::copy_installed},
+        {"the launcher's own copy", "v1.3.0", "games", "",
+         "That is a copy the launcher installed: there is nothing to link.", true, false, sdlfe::copy_installed},
+        {"not the game", "", "papers", "",
+         "That isn't the rebuilt Ferrolance 3. For your own copy of the original game, use GAME FILES.", false, false,
+         sdlfe::copy_none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        launcher.reset();
+        fs::remove_all(dir / "games");
+        fs::remove_all(dir / "write");
+        fs::create_directories(dir / "games");
+        fs::create_directories(dir / "write");
+        ASSERT_TRUE(sdlfe::set_config_value(options.write_dir, "unlinked_fl3", "/old/fl3.exe"));
+        if (!row.installed.empty())
+            (void)installed(row.installed);
+        std::string picked = (dir / row.pick).string();
+        if (!row.version.empty())
+            (void)copy(row.pick, row.version);
+        if (row.pick == "papers")
+            fl3test::write_file(dir / "papers/readme.txt", "not a game");
+        (void)locate();
+        launcher->page_game = 0;
+        const std::string log = logged([&] { launcher->picked(sdlfe::pick_link, picked); });
+        EXPECT_EQ(launcher->status_line, row.status) << log;
+        EXPECT_EQ(launcher->status_good, row.good);
+        EXPECT_EQ(launcher->copies[0].kind, row.kind);
+        if (row.linked) {
+            EXPECT_EQ(config("link_fl3"), (dir / row.pick / "fl3.exe").string());
+            EXPECT_EQ(config("unlinked_fl3"), "");
+        } else {
+            EXPECT_EQ(config("link_fl3"), "");
+            EXPECT_EQ(config("unlinked_fl3"), "/old/fl3.exe");
+        }
+    }
+}

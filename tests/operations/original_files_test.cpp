@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/run_games.h"
 #include "common/closing.h"
+#include "common/config.h"
 #include "launcher/launcher.h"
 #include "operations/original_steps.h"
 #include "support/fake_game.h"
@@ -245,4 +248,71 @@ TEST_F(OriginalFiles, a_failed_or_canceled_end_tells_how_to_try_again)
         launcher->work.reset();
         EXPECT_NE(log.find("fl3: launcher: original: jf: not set up: " + row.message + "\n"), std::string::npos);
     }
+}
+
+// The mark that keeps the frame loop from fetching a game's files again without a press is
+// cleared by a relocation of the game and by the GET GAME FILES presses, together with the last
+// failure; a press that is then refused leaves it cleared.
+TEST_F(OriginalFiles, tried_marks_are_cleared_by_a_relocation_and_by_the_presses)
+{
+    game.script(status_line("ready", 1));
+    struct Row {
+        const char* label;
+        std::function<void(sdlfe::Launcher&)> clear;
+    };
+    const Row rows[] = {
+        {"GET GAME FILES on its card", [](sdlfe::Launcher& l) { l.activate(230 + jf); }},
+        {"GET GAME FILES on its GAME FILES screen",
+         [](sdlfe::Launcher& l) {
+             l.screen = sdlfe::screen_find;
+             l.own_files_screen = true;
+             l.files_game = jf;
+             l.activate(240);
+         }},
+        {"the game is located again", [](sdlfe::Launcher& l) { l.locate_game(jf, true); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        launcher->check_run = true;
+        launcher->answered[jf] = true;
+        launcher->status[jf].setup = 1;
+        launcher->status[jf].version = "1.3.0";
+        launcher->status[jf].files_state = sdlfe::games::files_ready;
+        launcher->marks.original_tried[jf] = true;
+        launcher->files_failure[jf].clear();
+        testing::internal::CaptureStdout();
+        row.clear(*launcher);
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(launcher->work) << "its status now says it has its files";
+        EXPECT_FALSE(launcher->marks.original_tried[jf]);
+    }
+}
+
+// The main game's own program set its original files up in a new folder: that folder is the
+// game's install folder from then on, so the next locate finds it there, not in the old one.
+TEST_F(OriginalFiles, a_main_games_new_folder_is_kept_by_the_next_locate)
+{
+    const std::string old_folder = dir.str() + "/old";
+    const std::string new_folder = dir.str() + "/new";
+    std::filesystem::create_directories(old_folder);
+    std::filesystem::create_directories(new_folder);
+    std::filesystem::create_directories(launcher->options.write_dir);
+    launcher->options.install = old_folder;
+    launcher->install_done = std::make_shared<sdlfe::games::Done>();
+    launcher->install_done->game = upgrades::update::Game::fl3;
+    launcher->install_done->files_at = new_folder;
+    sdlfe::own::Result result;
+    result.ok = true;
+    testing::internal::CaptureStdout();
+    launcher->finish_original_files(result);
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_EQ(launcher->main_install.folder, new_folder);
+    EXPECT_EQ(sdlfe::read_config_key(launcher->options.write_dir, "install"), new_folder);
+
+    testing::internal::CaptureStdout();
+    launcher->locate_main_game();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(launcher->main_install.found);
+    EXPECT_EQ(launcher->main_install.folder, new_folder);
+    EXPECT_EQ(launcher->options.install, new_folder);
 }
