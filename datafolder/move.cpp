@@ -226,16 +226,23 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
     }
     const Pointer back = read_pointer(usual, game);
     if (switched && back.problem.empty() && same_folder(back.path, target)) {
+        // Flushed, so that a power cut cannot bring the note back and mark the finished folder as
+        // a copy cut short.
         (void)fileops::remove(join(target, copying_name), error);
+        (void)fileops::sync_folder(target, error);
         result.moved = true;
         return result;
     }
 
     bool restored = false;
-    if (had_pointer)
+    if (had_pointer) {
         restored = replace_pointer(usual, old_pointer);
-    else
+    } else {
         restored = fileops::remove(pointer, error) && !exists_quietly(pointer);
+        // The copy is undone next: a pointer that a power cut brought back would name an emptied target.
+        if (restored)
+            (void)fileops::sync_folder(usual, error);
+    }
     if (restored)
         return run.fail("Cannot switch over to " + target + " (the note in " + usual + " cannot be written)" +
                         unchanged);

@@ -351,39 +351,95 @@ TEST(DataMove, every_copied_folder_is_flushed_before_the_pointer_switches)
     }
 }
 
-// Whichever way the pointer switches (a new pointer renamed over the old one, or the pointer
-// removed when the data comes back into the usual folder), the usual folder is flushed after it,
-// so that a power cut cannot bring the old pointer back.
+// Every step that decides where the data is afterwards is flushed, so that a power cut cannot undo
+// it: the pointer's switch either way (a new pointer renamed over the old one, or the pointer
+// removed when the data comes back into the usual folder), the removal of the copying note that
+// marks a finished copy, and the removal of a new pointer that read back wrong when there was none
+// before (the copy it names is emptied next).
 TEST(DataMove, the_pointers_switch_is_flushed_either_way)
 {
+    enum class Step { switch_pointer, drop_note, put_back_no_pointer };
     const struct {
         const char* label;
         bool into_usual;
+        bool had_pointer;
+        bool reads_back_wrong; // the new pointer names another folder when it is read back
+        std::vector<Step> steps;
     } rows[] = {
-        {"to another folder", false},
-        {"back into the usual folder", true},
+        {"to another folder", false, true, false, {Step::switch_pointer, Step::drop_note}},
+        {"back into the usual folder", true, true, false, {Step::switch_pointer, Step::drop_note}},
+        {"a new pointer that reads back wrong, where there was none", false, false, true,
+         {Step::switch_pointer, Step::put_back_no_pointer}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         Moving m;
         const std::string pointer = (fs::path(m.usual) / pointer_name).string();
         const std::string target = row.into_usual ? m.usual : m.target;
+        const std::string note = (fs::path(target) / copying_name).string();
+        if (!row.had_pointer)
+            fs::remove(pointer);
+        std::vector<qxkit::fileops::Call> calls;
         bool switched = false;
-        bool flushed_after = false;
+        bool spoiled = false;
         fl3test::FileOpsHookReset reset;
         qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
-            if ((call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
-                (call.op == qxkit::fileops::Op::remove && call.path == pointer))
-                switched = true;
-            if (switched && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual)
-                flushed_after = true;
+            if (row.reads_back_wrong && switched && !spoiled && call.op == qxkit::fileops::Op::sync_folder) {
+                write_file(pointer, m.dir.str() + "/elsewhere\n");
+                spoiled = true;
+            }
+            switched = switched || (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
+                       (call.op == qxkit::fileops::Op::remove && call.path == pointer);
+            calls.push_back(call);
             return qxkit::fileops::Act{};
         });
         MoveResult result = move(m.old, target, m.usual, game(), {});
         qxkit::fileops::set_hook({});
-        ASSERT_TRUE(result.moved) << result.message;
-        EXPECT_TRUE(switched);
-        EXPECT_TRUE(flushed_after) << m.usual << " was not flushed after the pointer switched";
+        EXPECT_EQ(result.moved, !row.reads_back_wrong) << result.message;
+
+        // Whether `folder` is flushed after the first call that `is_step` picks out.
+        const auto flushed_after = [&](const std::function<bool(const qxkit::fileops::Call&)>& is_step,
+                                       const std::string& folder) {
+            auto at = std::find_if(calls.begin(), calls.end(), is_step);
+            if (at == calls.end())
+                return testing::AssertionFailure() << "the step was never taken";
+            for (++at; at != calls.end(); ++at)
+                if (at->op == qxkit::fileops::Op::sync_folder && at->path == folder)
+                    return testing::AssertionSuccess();
+            return testing::AssertionFailure() << folder << " was not flushed after the step";
+        };
+        for (const Step step : row.steps) {
+            switch (step) {
+            case Step::switch_pointer:
+                EXPECT_TRUE(flushed_after(
+                    [&](const qxkit::fileops::Call& call) {
+                        return (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
+                               (call.op == qxkit::fileops::Op::remove && call.path == pointer);
+                    },
+                    m.usual))
+                    << "the switch";
+                break;
+            case Step::drop_note:
+                EXPECT_TRUE(flushed_after(
+                    [&](const qxkit::fileops::Call& call) {
+                        return call.op == qxkit::fileops::Op::remove && call.path == note;
+                    },
+                    target))
+                    << "the copying note's removal";
+                EXPECT_FALSE(fs::exists(note));
+                break;
+            case Step::put_back_no_pointer:
+                EXPECT_TRUE(flushed_after(
+                    [&](const qxkit::fileops::Call& call) {
+                        return call.op == qxkit::fileops::Op::remove && call.path == pointer;
+                    },
+                    m.usual))
+                    << "the new pointer's removal";
+                EXPECT_FALSE(fs::exists(pointer));
+                EXPECT_FALSE(fs::exists(m.target)) << "the copy is undone";
+                break;
+            }
+        }
     }
 }
 
