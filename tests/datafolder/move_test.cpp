@@ -137,7 +137,7 @@ TEST(DataMove, refuses_targets_that_cannot_take_the_data)
 TEST(DataMove, a_target_needs_room_for_the_data_with_a_margin_and_must_take_a_file)
 {
     constexpr std::int64_t margin = 16777216;
-    enum class Free { beyond_need, given, unreadable, on_disk };
+    enum class Free { beyond_need, given, unreadable };
     const struct {
         const char* label;
         Free free;
@@ -151,7 +151,7 @@ TEST(DataMove, a_target_needs_room_for_the_data_with_a_margin_and_must_take_a_fi
         {"a drive with 1.2 GB free", Free::given, 1200000000, false,
          "Not enough room there: your data needs 1.5 GB, and that drive has 1.2 GB free."},
         {"free space that cannot be read", Free::unreadable, 0, false, "That folder cannot be reached: %s"},
-        {"a parent that takes no file", Free::on_disk, 0, true, "That folder cannot be written to: %p"},
+        {"a parent that takes no file", Free::beyond_need, 1, true, "That folder cannot be written to: %p"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -167,16 +167,16 @@ TEST(DataMove, a_target_needs_room_for_the_data_with_a_margin_and_must_take_a_fi
             problem.replace(at, 2, m.target);
         if (const std::size_t at = problem.find("%p"); at != std::string::npos)
             problem.replace(at, 2, (m.dir / "parent").string());
-        if (row.free != Free::on_disk)
-            set_free_space_for_tests([&](const std::string& folder, std::uint64_t& free) {
-                // Only the nearest existing folder is asked; any other answers nothing.
-                if (row.free == Free::unreadable || folder != (m.dir / "parent").string())
-                    return false;
-                free = row.free == Free::given
-                           ? static_cast<std::uint64_t>(row.bytes)
-                           : static_cast<std::uint64_t>(static_cast<std::int64_t>(data) + margin + row.bytes);
-                return true;
-            });
+        // The free space is always given: the disk's own would make the rows depend on the machine.
+        set_free_space_for_tests([&](const std::string& folder, std::uint64_t& free) {
+            // Only the nearest existing folder is asked; any other answers nothing.
+            if (row.free == Free::unreadable || folder != (m.dir / "parent").string())
+                return false;
+            free = row.free == Free::given
+                       ? static_cast<std::uint64_t>(row.bytes)
+                       : static_cast<std::uint64_t>(static_cast<std::int64_t>(data) + margin + row.bytes);
+            return true;
+        });
         if (row.locked)
             fs::permissions(m.dir / "parent", fs::perms(0555));
         // Folder permissions do not bind the superuser: the check runs as an ordinary user. A

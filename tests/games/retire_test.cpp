@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -92,13 +93,17 @@ TEST(RetireOlderCopy, the_players_files_are_carried_and_checked_first)
     write_file(c.older_games / "keep.txt", "the games folder holds more");
     OlderCopy result = c.retire(c.older.string());
     ASSERT_TRUE(result.removed) << result.message;
-    EXPECT_EQ(result.carried, (std::vector<std::string>{"install", "saves"}));
+    // The names come in the folder's listing order, which differs between file systems.
+    std::vector<std::string> carried = result.carried;
+    std::sort(carried.begin(), carried.end());
+    ASSERT_EQ(carried, (std::vector<std::string>{"install", "saves"}));
+    const std::string carried_text = result.carried.front() + ", " + result.carried.back();
     EXPECT_EQ(result.older_install, (c.older / "install").string());
     EXPECT_EQ(result.new_install, (c.fresh / "install").string());
     ASSERT_EQ(c.repointed.size(), 1u);
     EXPECT_EQ(c.repointed[0], std::make_pair(result.older_install, result.new_install));
     EXPECT_EQ(result.message, "the older copy at " + c.older.string() + " removed (the new one in " + c.fresh.string() +
-                                  " answered, its files ready; carried over and checked first: install, saves)");
+                                  " answered, its files ready; carried over and checked first: " + carried_text + ")");
     EXPECT_EQ(read_file(c.fresh / "install/orig.dat"), "original");
     EXPECT_EQ(read_file(c.fresh / "saves/1"), "s");
     EXPECT_TRUE(fs::exists(c.older_games / "keep.txt"));
