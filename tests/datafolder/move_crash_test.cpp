@@ -60,7 +60,9 @@ TEST(DataMoveCrash, a_stop_anywhere_leaves_the_pointer_on_a_complete_copy_and_a_
                                 [&](int k) {
                                     SCOPED_TRACE("stopped at call " + std::to_string(k));
                                     EXPECT_EQ(f.pointed_data(), player_files);
-                                    MoveResult again = move(f.old, f.target, f.usual, game(), {});
+                                    // The next start finds the data where the pointer leads.
+                                    const std::string now = read_pointer(f.usual, game()).path;
+                                    MoveResult again = move(now, f.target, f.usual, game(), {});
                                     if (!again.moved)
                                         EXPECT_EQ(again.message, "Your data is already in that folder.");
                                     EXPECT_EQ(read_pointer(f.usual, game()).path, f.target);
