@@ -15,8 +15,8 @@ public:
     LogTee& operator=(const LogTee&) = delete;
 
     // Moves the previous log to <dir>/<name>.old.log, opens a new <dir>/<name>.log and tees both
-    // streams into it. False when the log cannot be opened; a stream whose pipe cannot be made
-    // is left untouched.
+    // streams into it. A stream whose pipe or reader thread cannot be made is left untouched. False,
+    // with nothing kept open, when the log cannot be opened or neither stream could be teed.
     bool start(const std::string& dir, const std::string& name);
 
     // Puts both streams back, lets the reader threads copy what is pending and closes the log.

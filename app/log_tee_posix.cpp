@@ -6,6 +6,7 @@
 #include <mutex>
 #include <poll.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ bool LogTee::start(const std::string& dir, const std::string& name)
     std::fflush(stdout);
     std::fflush(stderr);
     std::FILE* files[2] = {stdout, stderr};
+    bool teed = false;
     for (int i = 0; i < 2; ++i) {
         Stream& stream = made->streams[i];
         int target = i + 1;
@@ -114,14 +116,32 @@ bool LogTee::start(const std::string& dir, const std::string& name)
         if (pipe2(ends, O_CLOEXEC) != 0)
             continue;
         fcntl(ends[0], F_SETPIPE_SZ, pipe_bytes);
-        stream.target = target;
         stream.saved = fcntl(target, F_DUPFD_CLOEXEC, 0);
         stream.pipe_read = ends[0];
+        // The reader comes first: a stream is redirected only once something copies it on.
+        State& state = *made;
+        try {
+            stream.thread = std::thread([&state, &stream] { copy_stream(state, stream); });
+        } catch (const std::system_error&) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            if (stream.saved >= 0)
+                ::close(stream.saved);
+            stream.saved = -1;
+            stream.pipe_read = -1;
+            continue;
+        }
+        stream.target = target;
         dup2(ends[1], target);
         ::close(ends[1]);
         std::setvbuf(files[i], nullptr, _IONBF, 0);
-        State& state = *made;
-        stream.thread = std::thread([&state, &stream] { copy_stream(state, stream); });
+        teed = true;
+    }
+    if (!teed) {
+        ::close(made->stop_read);
+        ::close(made->stop_write);
+        std::fclose(made->log);
+        return false;
     }
     state = std::move(made);
     return true;

@@ -65,7 +65,7 @@ SDL_Process* create_process_quietly(SDL_PropertiesID properties)
 {
     std::lock_guard<std::mutex> lock(process_creation_mutex());
     (void)stop_handle_inheritance();
-    return SDL_CreateProcessWithProperties(properties);
+    return child_platform::create_in_folder(properties, SDL_GetStringProperty(properties, working_folder_property, ""));
 }
 
 SDL_Process* start_process(SDL_PropertiesID properties) { return start_locked(properties); }

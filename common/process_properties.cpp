@@ -2,8 +2,6 @@
 
 #include <SDL3/SDL_process.h>
 
-#include "platform/child_process.h"
-
 namespace sdlfe {
 
 namespace {
@@ -65,8 +63,10 @@ void ProcessProperties::send_output_to(SDL_IOStream* stream)
 
 ProcessProperties::ProcessProperties(const std::vector<std::string>& args, ChildInput input, ChildOutput output,
                                      const std::string& working_folder)
-    : ProcessProperties(child_platform::in_folder(args, working_folder), input, output)
+    : ProcessProperties(args, input, output)
 {
+    if (properties != 0 && !working_folder.empty())
+        SDL_SetStringProperty(properties, working_folder_property, working_folder.c_str());
 }
 
 ProcessProperties::ProcessProperties(const std::string& program, const std::vector<std::string>& args, ChildInput input,

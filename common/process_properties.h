@@ -10,6 +10,10 @@
 
 namespace sdlfe {
 
+// The child's working folder in a property set, as text (missing or empty: where the launcher is).
+// SDL has no such property; the creation in process.cpp reads it.
+inline constexpr const char* working_folder_property = "fl3.process.create.working_folder";
+
 enum class ChildInput { none, piped };
 enum class ChildOutput {
     none,             // output and errors dropped

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_properties.h>
@@ -40,11 +39,12 @@ void helper_created(SDL_Process* process);
 int exit_code(SDL_Process* process, int sdl_exit_code);
 // Takes over a created detached child: the launcher never waits for it and keeps nothing of it.
 void let_go(SDL_Process* process);
-// The arguments that run args[0] with the others in `folder` instead of the launcher's working
-// folder, since SDL 3.2 cannot give a child a folder of its own. An empty folder, or a program
-// that the system would not run, leaves them as they are, so that such a start still fails at its
-// creation.
-std::vector<std::string> in_folder(const std::vector<std::string>& args, const std::string& folder);
+// Creates the child SDL's property set describes, in `folder` rather than the launcher's working
+// folder (empty: where the launcher is), since SDL 3.2 cannot give a child a folder of its own. A
+// program path that is relative is then found from `folder`. A folder that cannot be entered starts
+// the child where the launcher is rather than not at all. Null, with SDL's error text set for the
+// caller, when the child could not be created.
+SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder);
 
 } // namespace child_platform
 

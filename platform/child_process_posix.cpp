@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_process.h>
 
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -84,18 +86,34 @@ void let_go(SDL_Process* process)
     }
 }
 
-std::vector<std::string> in_folder(const std::vector<std::string>& args, const std::string& folder)
+SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder)
 {
-    if (folder.empty() || args.empty())
-        return args;
-    struct stat info {};
-    if (stat(args[0].c_str(), &info) != 0 || !S_ISREG(info.st_mode) || access(args[0].c_str(), X_OK) != 0)
-        return args;
-    // A shell changes folder and then becomes the program, so the child is the program itself. A
-    // folder it cannot enter leaves it where the launcher is rather than not running it.
-    std::vector<std::string> wrapped{"/bin/sh", "-c", "cd -- \"$1\"; shift; exec \"$@\"", "sh", folder};
-    wrapped.insert(wrapped.end(), args.begin(), args.end());
-    return wrapped;
+    if (folder.empty())
+        return SDL_CreateProcessWithProperties(properties);
+    // The spawned child takes the working folder of the thread that creates it. A thread of our own
+    // stops sharing its folder with the launcher and enters the child's, so the launcher's folder,
+    // which other threads resolve paths against meanwhile, never moves. The program itself is
+    // executed, never a shell, so a file the system cannot run fails here like any other start.
+    SDL_Process* process = nullptr;
+    std::string error;
+    try {
+        qxkit::own_thread([&] {
+            // While the folder is still shared, entering another would move the launcher too:
+            // then the thread stays where the launcher is, as it does when the folder cannot be entered.
+            if (unshare(CLONE_FS) == 0)
+                (void)chdir(folder.c_str());
+            process = SDL_CreateProcessWithProperties(properties);
+            if (process == nullptr)
+                error = SDL_GetError();
+        }).join();
+    } catch (const std::system_error&) {
+        // No thread: the child starts where the launcher is rather than not at all.
+        return SDL_CreateProcessWithProperties(properties);
+    }
+    // SDL keeps its error text per thread.
+    if (process == nullptr)
+        SDL_SetError("%s", error.c_str());
+    return process;
 }
 
 } // namespace child_platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include "app/log_file.h"
 #include "app/log_tee.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -28,6 +30,37 @@ sdlfe::TryOutcome run(Script& script, bool enabled, int count)
             return i == script.succeed_at ? 0 : script.error;
         },
         [&] { ++script.waits; });
+}
+
+// Reads a pipe until its writers are gone, and closes it.
+std::string drain(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+}
+
+// The process's open descriptors and what each one is, in one text.
+std::string open_descriptors()
+{
+    std::string list;
+    DIR* dir = opendir("/proc/self/fd");
+    if (dir == nullptr)
+        return "unknown";
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name == std::to_string(dirfd(dir)))
+            continue;
+        char target[4096];
+        const ssize_t size = readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target);
+        list += name + "=" + std::string(target, size > 0 ? static_cast<std::size_t>(size) : 0) + " ";
+    }
+    closedir(dir);
+    return list;
 }
 
 } // namespace
@@ -115,15 +148,6 @@ TEST(LogTee, copies_both_streams_to_the_console_and_the_log_and_keeps_the_old_lo
     }
     close(out[1]);
     close(err[1]);
-    auto drain = [](int fd) {
-        std::string text;
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0)
-            text.append(buffer, static_cast<std::size_t>(got));
-        close(fd);
-        return text;
-    };
     std::string console_out = drain(out[0]);
     std::string console_err = drain(err[0]);
     int status = 0;
@@ -137,6 +161,37 @@ TEST(LogTee, copies_both_streams_to_the_console_and_the_log_and_keeps_the_old_lo
     EXPECT_NE(log.find("to standard error\n"), std::string::npos);
     EXPECT_EQ(log.find("after the tee"), std::string::npos);
     EXPECT_EQ(fl3test::read_file(dir / "fl3launcher.old.log"), "last run\n");
+}
+
+// Without a thread to copy them, the streams stay as they were: the console gets everything, no
+// descriptor of a half-made tee stays open, and the program goes on.
+TEST(LogTee, without_a_thread_the_streams_stay_as_they_were)
+{
+    fl3test::TempDir dir;
+    const std::string answer = fl3test::without_new_threads(dir.path(), [&] {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            return std::string("no pipes");
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[1]);
+        close(err[1]);
+        const std::string before = open_descriptors();
+        sdlfe::LogTee tee;
+        const bool started = tee.start(dir.str(), "fl3launcher");
+        const std::string after = open_descriptors();
+        (void)!write(STDOUT_FILENO, "to the console\n", 15);
+        (void)!write(STDERR_FILENO, "errors too\n", 11);
+        tee.stop();
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+        return std::string(started ? "started" : "not started") + " | " +
+               (before == "unknown" ? "descriptors unknown"
+                : after == before   ? "descriptors as before"
+                                    : "descriptors " + before + "became " + after) +
+               " | " + drain(out[0]) + drain(err[0]) + " | log: " + fl3test::read_file(dir / "fl3launcher.log");
+    });
+    EXPECT_EQ(answer, "not started | descriptors as before | to the console\nerrors too\n | log: ");
 }
 
 TEST(LogTee, a_log_that_cannot_be_opened_changes_nothing)

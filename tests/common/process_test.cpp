@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_timer.h>
 
@@ -210,6 +211,55 @@ TEST(ChildProcess, exit_codes_read_as_signed_numbers)
     EXPECT_FALSE(sdlfe::process_ended(nullptr, code));
     EXPECT_EQ(code, -1);
     EXPECT_FALSE(sdlfe::allow_foreground(nullptr));
+}
+
+// A child may start in a folder of its own. The launcher's working folder stays where it was, since
+// other threads resolve relative paths against it meanwhile, and a file the system cannot run fails
+// at its creation, with the reason, rather than being read as commands by a shell.
+TEST(ChildProcess, starts_in_the_folder_asked_and_leaves_the_launchers_own)
+{
+    namespace fs = std::filesystem;
+    fl3test::TempDir dir;
+    const fs::path folder = fs::canonical(dir.path());
+    fs::create_directories(folder / "there");
+    const fs::path text = folder / "text.exe";
+    fl3test::write_file(text, "touch '" + (folder / "made").string() + "'\n");
+    fs::permissions(text, fs::perms::owner_all);
+    const std::string launchers = fs::current_path().string();
+    struct Row {
+        const char* label;
+        std::vector<std::string> args;
+        std::string folder;
+        std::string child_says; // empty: it must not start
+    };
+    const Row rows[] = {
+        {"in the folder asked", steps({"cwd"}), (folder / "there").string(), (folder / "there").string() + "\n"},
+        {"no folder: where the launcher is", steps({"cwd"}), "", launchers + "\n"},
+        {"a folder that cannot be entered: where the launcher is", steps({"cwd"}), (folder / "missing").string(),
+         launchers + "\n"},
+        {"a text file without #! does not start", {text.string()}, (folder / "there").string(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        SDL_ClearError();
+        sdlfe::ProcessProperties properties(row.args, sdlfe::ChildInput::none, sdlfe::ChildOutput::piped, row.folder);
+        SDL_Process* process = sdlfe::start_helper_process(properties.id());
+        if (row.child_says.empty()) {
+            EXPECT_EQ(process, nullptr);
+            // SDL's reason, which it keeps per thread, reaches the caller.
+            EXPECT_NE(std::string(SDL_GetError()).find("Exec format error"), std::string::npos) << SDL_GetError();
+        } else {
+            ASSERT_NE(process, nullptr) << SDL_GetError();
+            EXPECT_EQ(read_all(process), row.child_says);
+            EXPECT_EQ(sdlfe::wait_for_exit(process), 0);
+        }
+        if (process != nullptr) {
+            (void)sdlfe::wait_for_exit(process);
+            SDL_DestroyProcess(process);
+        }
+        EXPECT_EQ(fs::current_path().string(), launchers);
+    }
+    EXPECT_FALSE(fs::exists(folder / "made"));
 }
 
 TEST(ChildProcess, a_child_that_closed_its_input_does_not_end_the_launcher)

@@ -137,11 +137,28 @@ TEST(RunUninstaller, refuses_what_changed_or_cannot_run)
     fs::remove(folder / "game/unins001.exe");
     fs::remove(folder / "game/unins001.dat");
 
-    // An uninstaller that cannot be started.
-    fs::permissions(folder / "game/unins000.exe", fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_FALSE(run_uninstaller(program, Game::fl3, shown, error));
-    EXPECT_EQ(error, "its uninstaller did not start");
-    EXPECT_TRUE(fs::exists(program));
+    // Uninstallers that cannot be started. A file the system will not run is not handed to a shell
+    // either: its lines would run as commands, and the player would wait for nothing.
+    const fs::path made = folder / "made";
+    struct Row {
+        const char* label;
+        std::string content;
+        fs::perms perms;
+    };
+    const Row rows[] = {
+        {"not executable", fl3test::read_file(folder / "game/unins000.exe"),
+         fs::perms::owner_read | fs::perms::owner_write},
+        {"an executable text file without #!", "touch '" + made.string() + "'\n", fs::perms::owner_all},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::write_file(folder / "game/unins000.exe", row.content);
+        fs::permissions(folder / "game/unins000.exe", row.perms);
+        EXPECT_FALSE(run_uninstaller(program, Game::fl3, shown, error));
+        EXPECT_EQ(error, "its uninstaller did not start");
+        EXPECT_TRUE(fs::exists(program));
+        EXPECT_FALSE(fs::exists(made));
+    }
 }
 
 TEST(RunUninstaller, moves_an_appimage_only_into_a_test_trash)

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -12,6 +8,7 @@
 #include <string>
 
 #include "launcher/work.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -165,44 +162,16 @@ TEST(Work, a_job_that_throws_ends_as_a_failed_result)
 // and may then make no thread at all.
 TEST(Work, a_job_that_gets_no_thread_ends_as_a_failed_result)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        close(fds[0]);
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(2);
-        const rlimit none{0, 0};
-        if (setrlimit(RLIMIT_NPROC, &none) != 0)
-            _exit(3);
-        std::string answer;
-        {
-            bool ran = false;
-            sdlfe::Work work;
-            work.start("DOWNLOADING FERROLANCE 3", [&ran](const sdlfe::own::ProgressCallback&) {
-                ran = true;
-                return sdlfe::own::Result{};
-            });
-            const sdlfe::own::Result result = work.take_result();
-            answer = std::string(work.done.load() ? "done" : "not done") + (ran ? ", ran" : "") +
-                     (result.ok ? ", ok" : "") + " | " + result.message + " | " +
-                     (result.detail.empty() ? "no detail" : "a detail");
-        }
-        (void)!write(fds[1], answer.data(), answer.size());
-        _exit(0);
-    }
-    close(fds[1]);
-    std::string answer;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, static_cast<std::size_t>(got));
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended on signal " << WTERMSIG(status);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string answer = fl3test::without_new_threads({}, [] {
+        bool ran = false;
+        sdlfe::Work work;
+        work.start("DOWNLOADING FERROLANCE 3", [&ran](const sdlfe::own::ProgressCallback&) {
+            ran = true;
+            return sdlfe::own::Result{};
+        });
+        const sdlfe::own::Result result = work.take_result();
+        return std::string(work.done.load() ? "done" : "not done") + (ran ? ", ran" : "") + (result.ok ? ", ok" : "") +
+               " | " + result.message + " | " + (result.detail.empty() ? "no detail" : "a detail");
+    });
     EXPECT_EQ(answer, "done | The job could not start: no thread could be made for it. | a detail");
 }

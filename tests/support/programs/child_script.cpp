@@ -8,6 +8,7 @@
 //   fd:N         writes "fd N open" or "fd N closed"
 //   pid-to:PATH  writes its process id into the file PATH (made whole by a rename)
 //   wait-file:PATH  waits until the test creates PATH (at most two minutes)
+//   cwd          writes its working folder and a line end on standard output
 // Without an exit step it exits with code 0.
 #include <cerrno>
 #include <csignal>
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
         } else if (verb == "fd") {
             const bool open = fcntl(std::atoi(value.c_str()), F_GETFD) >= 0;
             write_all(1, "fd " + value + (open ? " open\n" : " closed\n"));
+        } else if (verb == "cwd") {
+            char folder[4096];
+            write_all(1, std::string(getcwd(folder, sizeof folder) ? folder : "(unknown)") + "\n");
         } else if (verb == "wait-file") {
             for (int turn = 0; turn < 24000 && access(value.c_str(), F_OK) != 0; ++turn)
                 usleep(5000);
