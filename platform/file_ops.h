@@ -1,5 +1,5 @@
 // The one layer through which the install, swap, move and removal code changes files: renames,
-// removals, folder creation and writes. Each call can be failed or made to stop the process by a
+// removals, folder creation, writes and flushes. Each call can be failed or made to stop the process by a
 // test hook, so every step of a multi-step change can be crash-tested.
 //
 // Every function answers false on failure and puts the system's text for the error (for example
@@ -13,7 +13,7 @@
 
 namespace qxkit::fileops {
 
-enum class Op { rename, remove, create_folder, write, write_data, link, sync_folder, set_mode };
+enum class Op { rename, remove, create_folder, write, write_data, link, sync_file, sync_folder, set_mode };
 
 struct Call {
     Op op = Op::write;
@@ -54,6 +54,11 @@ Hook fail_op_from(Op op, int k, int error_number);
 // Gives the file `from` a second name `to` (a hard link), so a file can be set aside while it stays
 // in place. Fails when `to` exists or the file system has no such links.
 [[nodiscard]] bool link(const std::string& from, const std::string& to, std::string& error);
+
+// Flushes the bytes and the mode of an existing file to disk, so that a name given to it later never
+// names an empty or torn file after a power cut. The hook sees it so that tests can check what was
+// flushed before a switch-over.
+[[nodiscard]] bool sync_file(const std::string& path, std::string& error);
 
 // Flushes a folder's entries to disk, so files made or renamed in it survive a power cut. The hook
 // sees it so that tests can check what was flushed before a switch-over.

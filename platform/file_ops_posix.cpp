@@ -173,6 +173,18 @@ bool link(const std::string& from, const std::string& to, std::string& error)
     return true;
 }
 
+bool sync_file(const std::string& path, std::string& error)
+{
+    if (!before(Op::sync_file, path, error))
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail_with(errno, error);
+    bool ok = fsync(fd) == 0 || fail_with(errno, error);
+    ::close(fd);
+    return ok;
+}
+
 bool sync_folder(const std::string& path, std::string& error)
 {
     if (!before(Op::sync_folder, path, error))

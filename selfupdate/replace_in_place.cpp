@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -78,6 +79,29 @@ bool make_runnable(const fs::path& program, const fs::path& old_program, std::st
     if (!ec && fs::is_regular_file(old))
         mode = old.permissions() | fs::perms::owner_exec;
     return qxkit::fileops::set_mode(program.string(), static_cast<unsigned>(mode & fs::perms::mask), error);
+}
+
+// Puts the staged files' bytes and modes, and the names of the folders holding them, on disk before
+// the journal names them: a file system that does not keep data before names (FAT32, exFAT) could
+// otherwise leave a swapped-in file empty or torn after a power cut.
+bool flush_staged(const fs::path& staging, const std::vector<fs::path>& files, std::string& error)
+{
+    std::set<fs::path> folders{staging};
+    for (const fs::path& relative : files) {
+        if (!qxkit::fileops::sync_file((staging / relative).string(), error)) {
+            error = relative.generic_string() + " cannot be flushed to disk: " + error;
+            return false;
+        }
+        for (fs::path part = relative.parent_path(); !part.empty(); part = part.parent_path())
+            folders.insert(staging / part);
+    }
+    for (const fs::path& folder : folders)
+        if (!qxkit::fileops::sync_folder(folder.string(), error)) {
+            error = folder.lexically_relative(staging.parent_path()).generic_string() +
+                    " cannot be flushed to disk: " + error;
+            return false;
+        }
+    return true;
 }
 
 // A free name for the old copy of `target`: its name with ".update-old", or with a number after
@@ -169,6 +193,8 @@ UpdateApplied replace_in_place(const std::string& zip, const std::string& folder
         return not_unpacked(staging,
                             std::string("the new ") + launcher_program_name + " cannot be made runnable: " + error);
     std::sort(files.begin(), files.end(), program_last);
+    if (!flush_staged(staging, files, error))
+        return not_unpacked(staging, error);
 
     std::vector<SwapEntry> entries;
     for (const fs::path& relative : files) {

@@ -1,6 +1,7 @@
 #include "selfupdate/update_swap.h"
 
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -48,15 +49,25 @@ void make_parent(const std::string& path)
 
 // Gives the file `from` the further name `to` while it keeps its own, so its place is never empty
 // (a stop there would leave a launcher folder without its program): a second name where the file
-// system has them, else a flushed copy, which takes the name `to` only once it is whole.
+// system has them, else a flushed copy, which takes the name `to` only once it is whole. A roll-back
+// renames the copy back into place, so it gets the file's own mode, not one the process's
+// file-creation mask narrowed, and that mode is flushed with it.
 bool keep_aside(const std::string& from, const std::string& to, std::string& error)
 {
     if (qxkit::fileops::link(from, to, error))
         return true;
     error.clear();
+    std::error_code ec;
+    const fs::perms mode = fs::status(from, ec).permissions() & fs::perms::mask;
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
     const std::string part = copy_part_of(to);
     std::string ignored;
-    if (!qxkit::data_folder::copy_file_flushed(from, part, error) || !move_with_retries(part, to, error)) {
+    if (!qxkit::data_folder::copy_file_flushed(from, part, error) ||
+        !qxkit::fileops::set_mode(part, static_cast<unsigned>(mode), error) ||
+        !qxkit::fileops::sync_file(part, error) || !move_with_retries(part, to, error)) {
         (void)qxkit::fileops::remove(part, ignored);
         return false;
     }
@@ -78,6 +89,26 @@ void remove_empty_parents(const std::string& folder, const std::string& relative
     }
 }
 
+// Puts on disk the names of every file put in place or back: the launcher folder's and those of each
+// folder a file of the journal belongs in (a folder made for a new file and removed again by a
+// roll-back is gone, its removal recorded by its parent). Only after this may the old copies and
+// the journal, which could restore a file whose name a power cut undid, be removed.
+bool flush_swapped_folders(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
+{
+    // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
+    std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path()};
+    for (const SwapEntry& entry : entries)
+        folders.insert(fs::path(inside(folder, entry.relative)).parent_path());
+    for (const fs::path& path : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(path, ec) || ec)
+            continue;
+        if (!qxkit::fileops::sync_folder(path.string(), error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
@@ -85,7 +116,15 @@ bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>&
     std::string text;
     for (const SwapEntry& entry : entries)
         text += entry.relative + "\n" + entry.aside + "\n";
-    return write_via_part(journal_path(folder), text, error);
+    if (!write_via_part(journal_path(folder), text, error))
+        return false;
+    // The first swap counts on the journal to finish or undo it, so the journal's name must be on
+    // disk before it.
+    if (qxkit::fileops::sync_folder(folder, error))
+        return true;
+    std::string ignored;
+    (void)qxkit::fileops::remove(journal_path(folder), ignored);
+    return false;
 }
 
 void remove_stray_parts(const std::string& folder)
@@ -179,16 +218,36 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
             failed.push_back(it->relative);
         }
     }
-    if (failed.empty())
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (it->aside.empty())
-                remove_empty_parents(folder, it->relative);
+    if (!failed.empty())
+        return failed;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (it->aside.empty())
+            remove_empty_parents(folder, it->relative);
+    // Until the names are on disk (those put back by an earlier, interrupted pass too), no file is
+    // surely back: the journal must stay for all of them.
+    std::string error;
+    if (!flush_swapped_folders(folder, entries, error)) {
+        log_linef("update: the files put back cannot be flushed to disk: %s", error.c_str());
+        for (const SwapEntry& entry : entries)
+            failed.push_back(entry.relative);
+    }
     return failed;
 }
 
 std::size_t finish_swaps(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries)
 {
     std::vector<std::string> left = read_leftover_list(folder);
+    std::string error;
+    if (!flush_swapped_folders(folder, entries, error)) {
+        // The old copies and the journal stay for the next start, which flushes again.
+        log_linef("update: the files put in place cannot be flushed to disk (%s): their old copies stay for the "
+                  "next start",
+                  error.c_str());
+        for (const SwapEntry& entry : entries)
+            if (!entry.aside.empty() && is_there(inside(folder, entry.aside)))
+                left.push_back(entry.aside);
+        return left.size();
+    }
     for (const SwapEntry& entry : entries) {
         if (entry.aside.empty())
             continue;

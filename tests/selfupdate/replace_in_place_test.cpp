@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -72,6 +74,25 @@ struct Portable {
         struct stat info {};
         return stat((folder / "fl3launcher").c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
     }
+};
+
+// A hook that refuses the renames of the given files (EACCES) and lets every other call through.
+qxkit::fileops::Hook refusing(std::vector<fs::path> sources)
+{
+    return [sources = std::move(sources)](const qxkit::fileops::Call& call) {
+        const bool refused = call.op == qxkit::fileops::Op::rename &&
+                             std::find(sources.begin(), sources.end(), fs::path(call.path)) != sources.end();
+        return refused ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES} : qxkit::fileops::Act{};
+    };
+}
+
+// Sets the process's file-creation mask while it lives.
+struct ScopedUmask {
+    mode_t old;
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
 };
 
 } // namespace
@@ -169,24 +190,44 @@ TEST(ReplaceInPlace, a_staging_folder_that_cannot_be_listed_or_a_program_that_ca
     }
 }
 
+// The roll-back gives the swapped-in lib/a.so its staged name again (a second name, or where the file
+// system has no hard links a flushed copy) before its old copy is renamed back over it.
 TEST(ReplaceInPlace, a_file_that_cannot_be_put_in_place_rolls_every_swap_back)
 {
-    Portable p;
-    const std::string failing = (p.folder / ".launcher-update/sub/new.txt").string();
-    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
-        return call.op == qxkit::fileops::Op::rename && call.path == failing
-                   ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES}
-                   : qxkit::fileops::Act{};
-    });
-    testing::internal::CaptureStdout();
-    sdlfe::own::UpdateApplied applied = p.run();
-    const std::string log = testing::internal::GetCapturedStdout();
-    qxkit::fileops::set_hook({});
-    EXPECT_FALSE(applied.ok);
-    EXPECT_EQ(applied.message, "The update could not be put in place (sub/new.txt could not be put in place: "
-                               "Permission denied): this copy is as it was.");
-    EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
-    EXPECT_NE(log.find("fl3: launcher: update: undone: sub/new.txt could not be put in place"), std::string::npos);
+    const struct {
+        const char* label;
+        fl3test::HardLinks links;
+    } rows[] = {
+        {"a file system with hard links", fl3test::HardLinks::made},
+        {"a file system without hard links", fl3test::HardLinks::refused},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        fl3test::FileOpsHookReset reset;
+        const fs::path staged_a = p.folder / ".launcher-update/lib/a.so";
+        const qxkit::fileops::Hook refuse = refusing({p.folder / ".launcher-update/sub/new.txt"});
+        bool kept_for_later = false; // the new lib/a.so given its staged name again, after its swap
+        bool swapped = false;
+        qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const qxkit::fileops::Call& call) {
+            swapped = swapped || (call.op == qxkit::fileops::Op::rename && fs::path(call.path) == staged_a);
+            // Without hard links every link is refused: only the copy's rename counts.
+            const bool names_it = call.op == qxkit::fileops::Op::rename ||
+                                  (call.op == qxkit::fileops::Op::link && row.links == fl3test::HardLinks::made);
+            kept_for_later = kept_for_later || (swapped && names_it && fs::path(call.other) == staged_a);
+            return refuse(call);
+        }));
+        testing::internal::CaptureStdout();
+        sdlfe::own::UpdateApplied applied = p.run();
+        const std::string log = testing::internal::GetCapturedStdout();
+        qxkit::fileops::set_hook({});
+        EXPECT_TRUE(kept_for_later);
+        EXPECT_FALSE(applied.ok);
+        EXPECT_EQ(applied.message, "The update could not be put in place (sub/new.txt could not be put in place: "
+                                   "Permission denied): this copy is as it was.");
+        EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
+        EXPECT_NE(log.find("fl3: launcher: update: undone: sub/new.txt could not be put in place"), std::string::npos);
+    }
 }
 
 TEST(ReplaceInPlace, a_roll_back_that_fails_says_which_files_and_the_next_start_finishes_the_update)
@@ -314,5 +355,269 @@ TEST(ReplaceInPlaceCrash, a_stop_anywhere_ends_in_a_whole_old_or_new_launcher_af
             row.links);
         EXPECT_GT(stops, 15);
         EXPECT_GT(new_ones, 0);
+    }
+}
+
+// On a file system that keeps neither file data nor names in order (FAT32, exFAT), a power cut may
+// undo any name or any file's bytes that were not flushed. So the staged files (after their last
+// change) and their folders are flushed before the journal names them; the journal's folder
+// before the first swap counts on the journal; and every folder a file was put into (or put back
+// into) before the old copies and the journal that could restore it are removed. The same holds
+// when the next start finishes or rolls back an interrupted update.
+TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
+{
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const std::vector<std::string> staged_files = {".launcher-update/fl3launcher", ".launcher-update/lib/a.so",
+                                                   ".launcher-update/sub/new.txt", ".launcher-update/sub/portable.txt"};
+    const std::vector<std::string> staged_folders = {".launcher-update", ".launcher-update/lib",
+                                                     ".launcher-update/sub"};
+    const std::vector<std::string> targets = {"fl3launcher", "lib/a.so", "sub/new.txt", "sub/portable.txt"};
+    const std::vector<std::string> asides = {"fl3launcher.update-old", "lib/a.so.update-old"};
+    const struct {
+        const char* label;
+        fl3test::HardLinks links;
+        // Renames refused in a first update, which leaves its journal for the next start; none: the
+        // update itself is looked at.
+        std::vector<std::string> interrupted_by;
+        std::vector<std::string> refused; // renames refused in the run looked at
+        bool ends_new;
+        std::vector<std::string> put_into; // folders that must be flushed ("": the launcher folder)
+    } rows[] = {
+        {"an update", fl3test::HardLinks::made, {}, {}, true, {"", "lib", "sub"}},
+        {"an update without hard links", fl3test::HardLinks::refused, {}, {}, true, {"", "lib", "sub"}},
+        {"an update rolled back without hard links",
+         fl3test::HardLinks::refused,
+         {},
+         {".launcher-update/sub/new.txt"},
+         false,
+         {"", "lib"}},
+        {"an interrupted update that the next start finishes",
+         fl3test::HardLinks::made,
+         {".launcher-update/fl3launcher", "lib/a.so.update-old"},
+         {},
+         true,
+         {"", "lib", "sub"}},
+        {"an interrupted update that the next start rolls back",
+         fl3test::HardLinks::made,
+         {".launcher-update/fl3launcher", "lib/a.so.update-old"},
+         {".launcher-update/fl3launcher"},
+         false,
+         {"", "lib"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        fl3test::FileOpsHookReset reset;
+        auto in_folder = [&](const std::vector<std::string>& names) {
+            std::vector<fs::path> paths;
+            for (const std::string& name : names)
+                paths.push_back(name.empty() ? p.folder : p.folder / name);
+            return paths;
+        };
+        testing::internal::CaptureStdout();
+        if (!row.interrupted_by.empty()) {
+            qxkit::fileops::set_hook(fl3test::with_links(row.links, refusing(in_folder(row.interrupted_by))));
+            ASSERT_FALSE(p.run().ok);
+            ASSERT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
+        }
+        std::vector<Call> calls;
+        qxkit::fileops::Hook refuse = refusing(in_folder(row.refused));
+        qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
+            calls.push_back(call);
+            return refuse(call);
+        }));
+        if (row.interrupted_by.empty())
+            (void)p.run();
+        else
+            (void)sdlfe::own::finish_interrupted_update(p.folder.string());
+        qxkit::fileops::set_hook({});
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(folder_tree(p.folder), row.ends_new ? p.new_copy : p.old_copy)
+            << fl3test::describe(folder_tree(p.folder));
+
+        auto is = [](const Call& call, Op op, const fs::path& path) { return call.op == op && call.path == path; };
+        // The index of the first (or last) call in [from, to) that `match` accepts; -1 for none.
+        const long end = static_cast<long>(calls.size());
+        auto find = [&](long from, long to, auto match, bool last = false) {
+            long found = -1;
+            for (long i = std::max(from, 0L); i < std::min(to, end); ++i)
+                if (match(calls[static_cast<std::size_t>(i)]) && (found < 0 || last))
+                    found = i;
+            return found;
+        };
+        const fs::path journal = p.folder / sdlfe::own::update_journal_name;
+        if (row.interrupted_by.empty()) {
+            const long journal_written =
+                find(0, end, [&](const Call& call) { return is(call, Op::write, journal.string() + ".part"); });
+            ASSERT_GE(journal_written, 0);
+            for (const fs::path& file : in_folder(staged_files)) {
+                const long changed = find(
+                    0, journal_written,
+                    [&](const Call& call) {
+                        return (call.op == Op::write || call.op == Op::write_data || call.op == Op::set_mode) &&
+                               call.path == file;
+                    },
+                    true);
+                EXPECT_GE(
+                    find(changed + 1, journal_written, [&](const Call& call) { return is(call, Op::sync_file, file); }),
+                    0)
+                    << file << " is not flushed after its last change and before the journal names it";
+            }
+            for (const fs::path& folder : in_folder(staged_folders))
+                EXPECT_GE(find(0, journal_written, [&](const Call& call) { return is(call, Op::sync_folder, folder); }),
+                          0)
+                    << folder << " is not flushed before the journal names its files";
+            const long journal_named =
+                find(0, end, [&](const Call& call) { return call.op == Op::rename && call.other == journal; });
+            ASSERT_GE(journal_named, 0);
+            const long first_swap = find(journal_named + 1, end, [](const Call& call) {
+                return call.op != Op::sync_folder && call.op != Op::sync_file;
+            });
+            ASSERT_GE(first_swap, 0);
+            EXPECT_GE(find(journal_named + 1, first_swap,
+                           [&](const Call& call) { return is(call, Op::sync_folder, p.folder); }),
+                      0)
+                << "the journal's name is not flushed before the first swap";
+        }
+        const std::vector<fs::path> target_paths = in_folder(targets);
+        const long last_put = find(
+            0, end,
+            [&](const Call& call) {
+                return call.op == Op::rename &&
+                       std::find(target_paths.begin(), target_paths.end(), fs::path(call.other)) != target_paths.end();
+            },
+            true);
+        ASSERT_GE(last_put, 0);
+        const std::vector<fs::path> aside_paths = in_folder(asides);
+        const long first_drop = find(last_put + 1, end, [&](const Call& call) {
+            return call.op == Op::remove &&
+                   (fs::path(call.path) == journal ||
+                    std::find(aside_paths.begin(), aside_paths.end(), fs::path(call.path)) != aside_paths.end());
+        });
+        ASSERT_GE(first_drop, 0) << "neither an old copy nor the journal is removed";
+        for (const fs::path& folder : in_folder(row.put_into))
+            EXPECT_GE(
+                find(last_put + 1, first_drop, [&](const Call& call) { return is(call, Op::sync_folder, folder); }), 0)
+                << folder << " is not flushed between the last file put in place ("
+                << calls[static_cast<std::size_t>(last_put)].other << ") and the removal of "
+                << calls[static_cast<std::size_t>(first_drop)].path;
+    }
+}
+
+// Where the file system refuses a second name, an old file is kept aside by a copy; a roll-back
+// renames that copy back into place, so the copy must carry the file's own mode, not one the
+// process's file-creation mask narrowed (a program 0755 must not come back 0750).
+TEST(ReplaceInPlace, an_old_file_kept_aside_by_a_copy_comes_back_with_its_exact_mode)
+{
+    ScopedUmask mask(027);
+    Portable p;
+    fs::permissions(p.folder / "fl3launcher", fs::perms(0755));
+    fs::permissions(p.folder / "lib/a.so", fs::perms(0664));
+    fl3test::FileOpsHookReset reset;
+    qxkit::fileops::set_hook(
+        fl3test::with_links(fl3test::HardLinks::refused, refusing({p.folder / ".launcher-update/fl3launcher"})));
+    testing::internal::CaptureStdout();
+    const sdlfe::own::UpdateApplied applied = p.run();
+    (void)testing::internal::GetCapturedStdout();
+    qxkit::fileops::set_hook({});
+    EXPECT_FALSE(applied.ok);
+    EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
+    auto mode_of = [](const fs::path& path) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(fs::status(path).permissions()));
+        return std::string(text);
+    };
+    EXPECT_EQ(mode_of(p.folder / "fl3launcher"), "0755");
+    EXPECT_EQ(mode_of(p.folder / "lib/a.so"), "0664");
+}
+
+// A flush that fails before the first swap stops the update with nothing changed; one that fails
+// after the swaps (or after a roll-back) keeps the old copies and the journal, which the next start
+// needs should the unflushed names be lost.
+TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const struct {
+        const char* label;
+        Op op;
+        const char* path;                 // in the launcher folder; "": the folder itself
+        int nth;                          // which flush of that path fails
+        std::vector<std::string> refused; // renames refused
+        std::string message;
+        bool journal_stays;
+    } rows[] = {
+        {"a staged file",
+         Op::sync_file,
+         ".launcher-update/lib/a.so",
+         1,
+         {},
+         "The update could not be unpacked (lib/a.so cannot be flushed to disk: Input/output error): nothing was "
+         "changed.",
+         false},
+        {"a staged folder",
+         Op::sync_folder,
+         ".launcher-update/sub",
+         1,
+         {},
+         "The update could not be unpacked (.launcher-update/sub cannot be flushed to disk: Input/output error): "
+         "nothing was changed.",
+         false},
+        {"the journal's folder",
+         Op::sync_folder,
+         "",
+         1,
+         {},
+         "The update could not be put in place (its list of files cannot be written: Input/output error): this copy "
+         "is as it was.",
+         false},
+        {"the launcher folder after the swaps",
+         Op::sync_folder,
+         "",
+         2,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true},
+        {"the launcher folder after a roll-back",
+         Op::sync_folder,
+         "",
+         2,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "lib/a.so, sub/new.txt, sub/portable.txt, fl3launcher could not be put back: the next start tries again.",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        fl3test::FileOpsHookReset reset;
+        const fs::path failing = *row.path == '\0' ? p.folder : p.folder / row.path;
+        std::vector<fs::path> refused;
+        for (const std::string& name : row.refused)
+            refused.push_back(p.folder / name);
+        qxkit::fileops::Hook refuse = refusing(refused);
+        int seen = 0;
+        qxkit::fileops::set_hook([&](const Call& call) {
+            if (call.op == row.op && fs::path(call.path) == failing && ++seen == row.nth)
+                return Act{Act::fail, EIO};
+            return refuse(call);
+        });
+        testing::internal::CaptureStdout();
+        const sdlfe::own::UpdateApplied applied = p.run();
+        (void)testing::internal::GetCapturedStdout();
+        qxkit::fileops::set_hook({});
+        EXPECT_EQ(applied.message, row.message);
+        EXPECT_EQ(fs::exists(p.folder / sdlfe::own::update_journal_name), row.journal_stays);
+        if (row.journal_stays) {
+            if (applied.ok)
+                EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
+            (void)testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(folder_tree(p.folder), row.journal_stays ? p.new_copy : p.old_copy)
+            << fl3test::describe(folder_tree(p.folder));
     }
 }
