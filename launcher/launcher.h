@@ -661,6 +661,9 @@ public:
     std::shared_ptr<upgrades::update::Verdict> update_screen_verdict;
     std::vector<std::string> update_notes;
     std::shared_ptr<std::string> update_text; // written by the launcher's own update job
+    // The tag of the release the launcher's own update job installs, taken when it starts: the
+    // offer and the update screen may hold a newer one by its end.
+    std::string update_installing;
     std::shared_ptr<bool> update_from_mirror; // the update came from the second release home
     bool checking_updates = false;
     bool nav_late_done = false;

@@ -1,6 +1,7 @@
 // The ending of the launcher's own update: the note that lets the new launcher report the update
 // once, the status line or UPDATE ALL's entry, and the restart into the new launcher.
 #include <string>
+#include <utility>
 
 #include "common/log_line.h"
 #include "common/process.h"
@@ -15,10 +16,12 @@ namespace sdlfe {
 void Launcher::finish_self_update(const own::Result& result)
 {
     log_linef("update: %s", result.message.c_str());
-    if (result.ok && update_offer) {
+    // The release the job installed, not the one offered now: a later check may hold a newer one.
+    const std::string installed = std::exchange(update_installing, std::string());
+    if (result.ok && !installed.empty()) {
         own::UpdateNote note;
         note.from = launcher_version_text();
-        note.to = upgrades::update::version_text(update_offer->release.tag);
+        note.to = upgrades::update::version_text(installed);
         note.from_first_home = update_from_mirror && !*update_from_mirror;
         own::write_update_note(options.write_dir, note);
     }

@@ -43,6 +43,7 @@ void Launcher::start_launcher_download()
     if (!job_meter || !job_meter->has_step("launcher"))
         plan_launcher_download(release);
     new_work(job_self_update);
+    update_installing = release.tag;
     work->download_step = "launcher";
     Work* job = work.get();
     work->start(job_title_self_update, self_update_job(release, folder, update_text, update_from_mirror, job));

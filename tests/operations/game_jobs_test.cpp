@@ -13,6 +13,7 @@
 #include "operations/launcher_fixture.h"
 #include "screens/progress_texts.h"
 #include "support/folder_tree.h"
+#include "support/started_games.h"
 
 namespace fs = std::filesystem;
 using namespace fl3test;
@@ -31,13 +32,8 @@ protected:
 
     void TearDown() override
     {
-        for (Launcher::RunningGame& slot : launcher->running)
-            if (slot.process) {
-                SDL_KillProcess(slot.process, true);
-                SDL_WaitProcess(slot.process, true, nullptr);
-                SDL_DestroyProcess(slot.process);
-                slot.process = nullptr;
-            }
+        if (launcher)
+            end_started_games(*launcher);
         LauncherTest::TearDown();
     }
 

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "games/copy_fixture.h"
 #include "games/release_fixture.h"
 #include "operations/launcher_fixture.h"
+#include "screens/card_texts.h"
 #include "support/fake_game.h"
 #include "support/http_server.h"
 #include "support/scoped_env.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 using namespace fl3test;
@@ -401,26 +404,29 @@ TEST_F(GameRoad, update_all_canceled_mid_run_skips_what_is_not_done)
 
 // A linked copy whose status says its program updates itself is updated by that program
 // ("--update" "--to" the offered tag, with the game's arguments), not by the launcher's install;
-// the launcher sends no usage count for it and looks at the copy again afterwards.
+// the launcher sends no usage count for it and looks at the copy again afterwards, so the card
+// offers the update only while the program still carries the old version.
 TEST_F(GameRoad, a_linked_copy_updates_itself)
 {
     struct Row {
         const char* what;
         std::string update; // the fake game's [update] section; empty: its default, a success
+        std::string stamp;  // the program's version stamp once the update is over
         bool ok;
         std::string status;
+        bool still_offered;
     };
     const std::vector<Row> rows{
-        {"it updates", "", true, "Ferrolance 3 is updated to 2.0.0."},
-        {"it fails", "[update]\nprint {\"done\":true,\"ok\":false,\"why\":\"The disk is full.\"}\n", false,
-         "The disk is full."},
+        {"it updates", "", "v2.0.0", true, "Ferrolance 3 is updated to 2.0.0.", false},
+        {"it fails", "[update]\nprint {\"done\":true,\"ok\":false,\"why\":\"The disk is full.\"}\n", "v1.0.0",
+         false, "The disk is full.", true},
     };
     Launcher& l = make_life();
     FakeGame linked(dir / "linked");
-    linked.stamp("v1.0.0");
     ASSERT_TRUE(sdlfe::set_config_value(options.write_dir, "link_fl3", linked.path()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        linked.stamp("v1.0.0");
         linked.script(missing_files_status(1) + row.update);
         l.copies[0].kind = sdlfe::copy_linked;
         l.copies[0].linked_program = linked.path();
@@ -439,6 +445,10 @@ TEST_F(GameRoad, a_linked_copy_updates_itself)
         EXPECT_NE(log.find("fl3: launcher: games: fl3: the linked copy updates itself (its status serves --update)\n"),
                   std::string::npos)
             << log;
+        // A real program's update replaces its file, which then carries the new stamp; the stamp
+        // goes in once the program has ended, since a running program's file cannot be written.
+        ASSERT_TRUE(wait_until([&] { return l.work->done.load(); }));
+        linked.stamp(row.stamp);
         log = finish_job();
         EXPECT_EQ(l.status_line, row.status) << log;
         EXPECT_EQ(l.status_good, row.ok);
@@ -451,6 +461,13 @@ TEST_F(GameRoad, a_linked_copy_updates_itself)
         EXPECT_EQ(l.game_program(0), linked.path());
         EXPECT_FALSE(fs::exists(dir / "games/fl3"));
         EXPECT_NE(log.find("fl3: launcher: games: fl3: linked "), std::string::npos) << "located again: " << log;
+        // The copy's new version is judged again on its own: the card offers the update only when
+        // the program still carries the old version.
+        EXPECT_EQ(l.game_checks[0].verdict == upgrades::update::GameCheck::offered, row.still_offered) << log;
+        sdlfe::GameCard card;
+        l.fill_card(card, 0);
+        const bool update_line = std::find(card.lines.begin(), card.lines.end(), "Update 2.0.0 is ready") != card.lines.end();
+        EXPECT_EQ(update_line, row.still_offered) << sdlfe::card_summary(card);
 
         std::vector<std::vector<std::string>> updates;
         const std::vector<FakeRun> runs = linked.runs();

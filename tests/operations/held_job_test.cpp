@@ -77,6 +77,17 @@ TEST_F(HeldJob, is_left_alone_by_every_start_and_the_player_is_told_why)
              l.activate(30);
          }},
         {"the movie conversion", [](Launcher& l) { l.convert_movies([] {}); }},
+        // A conversion PLAY could not start is offered again at the next PLAY, so the second press
+        // must not start the game past the waiting movies either.
+        {"PLAY twice, the movies waiting",
+         [](Launcher& l) {
+             l.main_install.found = true;
+             l.main_install.folder = l.options.write_dir;
+             l.status[0].where = l.options.write_dir;
+             l.status[0].pending = {"movies"};
+             l.activate(1);
+             l.activate(1);
+         }},
         {"a catalog game's kit looking",
          [](Launcher& l) {
              l.kit_files.game = 3;
@@ -88,6 +99,7 @@ TEST_F(HeldJob, is_left_alone_by_every_start_and_the_player_is_told_why)
              l.kit_install();
          }},
         {"GET GAME FILES", [](Launcher& l) { (void)l.get_original(0); }},
+        {"GET GAME FILES on the card", [](Launcher& l) { l.activate(230); }},
         {"GET GAME FILES on the GAME FILES screen",
          [](Launcher& l) {
              l.screen = sdlfe::screen_find;

@@ -8,7 +8,9 @@
 
 #include "common/closing.h"
 #include "launcher/launcher.h"
+#include "selfupdate/version_records.h"
 #include "support/archive_maker.h"
+#include "support/fixed_measure.h"
 #include "support/launcher_release.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -93,6 +95,40 @@ TEST_F(SelfUpdateJob, a_cancel_while_checking_stops_it_and_a_cancel_while_instal
     EXPECT_EQ(fl3test::read_file(folder / "fl3launcher"), "new program");
 }
 
+// The note for the next start names the release the job installed: the one the update screen
+// showed when UPDATE was pressed, though a later check holds a newer one by the job's end.
+TEST_F(SelfUpdateJob, the_update_note_names_the_release_the_job_installed)
+{
+    fl3test::ScopedEnv no_restart("FL3_UPDATE_NO_RESTART", "1");
+    fl3test::ScopedTmpdir tmpdir(dir.str());
+    sdlfe::LauncherOptions options;
+    options.write_dir = (dir / "write").string();
+    fs::create_directories(options.write_dir);
+    launcher.reset(); // before the new one: a launcher's end marks the process as closing
+    launcher = std::make_unique<sdlfe::Launcher>(options);
+    fl3test::measure_per_byte(launcher->ui);
+    launcher->update_offer = std::make_shared<upgrades::update::Verdict>();
+    launcher->update_offer->release = release;
+
+    testing::internal::CaptureStdout();
+    launcher->open_update_screen();
+    launcher->activate(80);
+    const bool started = launcher->work && launcher->work->kind == sdlfe::job_self_update;
+    auto newer = std::make_shared<upgrades::update::Verdict>(*launcher->update_offer);
+    newer->release.tag = "v2.6.0";
+    launcher->update_offer = newer;
+    if (started && fl3test::wait_until([&] { return launcher->work->done.load(); }))
+        launcher->finish_work();
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << log;
+
+    EXPECT_EQ(fl3test::read_file(folder / "fl3launcher"), "new program") << log;
+    sdlfe::own::UpdateNote note;
+    ASSERT_TRUE(sdlfe::own::read_update_note(options.write_dir, note)) << log;
+    EXPECT_EQ(note.to, "2.5.0");
+    EXPECT_EQ(note.from, "2.4.1");
+}
+
 // The end of the update job: the note for the new launcher, byte for byte, then the restart into
 // the new program unless FL3_UPDATE_NO_RESTART holds the launcher open.
 TEST(SelfUpdateFinish, notes_the_update_and_restarts_into_the_new_program)
@@ -143,6 +179,7 @@ TEST(SelfUpdateFinish, notes_the_update_and_restarts_into_the_new_program)
         sdlfe::Launcher launcher(options);
         launcher.update_offer = std::make_shared<upgrades::update::Verdict>();
         launcher.update_offer->release.tag = "v2.5.0";
+        launcher.update_installing = "v2.5.0";
         launcher.update_text = std::make_shared<std::string>(c.program);
         launcher.update_from_mirror = std::make_shared<bool>(false);
         testing::internal::CaptureStdout();

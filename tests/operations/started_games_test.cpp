@@ -15,6 +15,7 @@
 #include "launcher/launcher.h"
 #include "support/fake_game.h"
 #include "support/scoped_env.h"
+#include "support/started_games.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
 
@@ -28,8 +29,10 @@ protected:
 
     void TearDown() override
     {
-        // A game still running is let go, as at the launcher's end; the test's go-ahead ends it.
-        fl3test::write_file(go, "");
+        // The launcher lets a game still running go at its end; the test ends it, so nothing it
+        // started outlives it in its removed folder.
+        if (launcher)
+            fl3test::end_started_games(*launcher);
         launcher.reset();
         sdlfe::set_closing(false);
     }

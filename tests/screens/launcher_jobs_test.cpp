@@ -67,6 +67,8 @@ TEST_F(ScreensTest, the_launchers_own_jobs_wait_while_a_job_is_held)
 // one by the time it is pressed.
 TEST_F(ScreensTest, update_the_launcher_plans_its_download)
 {
+    // The real download job starts: its folder lies in the test's own temporary folder.
+    fl3test::ScopedTmpdir tmpdir(dir.str());
     launcher.update_offer = std::make_shared<upgrades::update::Verdict>();
     launcher.update_offer->release.tag = "v2.5.0";
     launcher.update_offer->release.assets = {
@@ -88,6 +90,12 @@ TEST_F(ScreensTest, update_the_launcher_plans_its_download)
     ASSERT_EQ(launcher.job_meter->steps.size(), 1u);
     EXPECT_EQ(launcher.job_meter->steps[0].label, "the launcher's update");
     EXPECT_EQ(launcher.job_meter->steps[0].expected, 4000000u); // the Setup, this copy not being portable
+
+    // Ended here, while TMPDIR still points into the test's folder.
+    launcher.work->cancel.store(true);
+    while (!launcher.work->done.load())
+        SDL_Delay(5);
+    launcher.work.reset();
 }
 
 TEST_F(ScreensTest, update_launcher_in_the_ended_box)
