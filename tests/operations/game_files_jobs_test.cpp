@@ -311,7 +311,6 @@ TEST_F(GameFilesJobs, a_disc_add_goes_on_into_the_movie_conversion_then_shows_it
 // failed; the program still lists the movies afterwards, and PLAY does not convert a second time.
 TEST_F(GameFilesJobs, play_converts_the_waiting_movies_once_then_starts_the_game)
 {
-    ScopedTmpdir tmpdir(dir.str());
     const std::string installed = (dir / "installed").generic_string();
     fs::create_directories(installed);
     const std::string go = (dir / "go").generic_string();

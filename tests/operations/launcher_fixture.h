@@ -11,6 +11,7 @@
 
 #include "common/closing.h"
 #include "launcher/launcher.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fl3test {
@@ -54,6 +55,8 @@ protected:
     }
 
     TempDir dir;
+    // What the launcher's jobs put in the temporary folder stays in the test's own.
+    ScopedTmpdir tmpdir{dir.str()};
     sdlfe::LauncherOptions options;
     std::unique_ptr<sdlfe::Launcher> launcher;
 };

@@ -51,6 +51,8 @@ protected:
 
     fl3test::LauncherReleaseHome home;
     fl3test::TempDir dir;
+    // The job's download folder lies in the temporary folder: the test's own.
+    fl3test::ScopedTmpdir tmpdir{dir.str()};
     fs::path folder = dir / "launcher";
     fl3test::ScopedEnv portable{"FL3_UPDATE_PORTABLE", folder.string()};
     upgrades::update::Release release;
@@ -100,7 +102,6 @@ TEST_F(SelfUpdateJob, a_cancel_while_checking_stops_it_and_a_cancel_while_instal
 TEST_F(SelfUpdateJob, the_update_note_names_the_release_the_job_installed)
 {
     fl3test::ScopedEnv no_restart("FL3_UPDATE_NO_RESTART", "1");
-    fl3test::ScopedTmpdir tmpdir(dir.str());
     sdlfe::LauncherOptions options;
     options.write_dir = (dir / "write").string();
     fs::create_directories(options.write_dir);
