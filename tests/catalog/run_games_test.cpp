@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "catalog/catalog_reader.h"
-#include "support/temp_dir.h"
+#include "support/scoped_env.h"
 #include "tests/catalog/catalog_fixture.h"
 
 namespace {
@@ -22,6 +25,25 @@ protected:
         upgrades::update::forget_run_games_for_tests();
     }
     void TearDown() override { upgrades::update::forget_run_games_for_tests(); }
+};
+
+// A file that lives only in memory. A death test's child runs the test again up to the statement
+// that ends it, so a file it wrote on disk would outlive it.
+class MemoryFile {
+public:
+    explicit MemoryFile(const std::string& text) : fd(memfd_create("fl3test", MFD_CLOEXEC))
+    {
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    ~MemoryFile() { ::close(fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
+
+private:
+    int fd;
 };
 
 Catalog read_games(const std::vector<std::string>& games)
@@ -343,22 +365,21 @@ TEST_F(RunGames, an_index_outside_the_table_ends_the_program)
 
 TEST_F(RunGames, a_broken_built_in_catalog_ends_the_program)
 {
-    TempDir dir;
     std::vector<std::string> games = fixed_games_json();
     games.erase(games.begin() + 3); // fl1r
-    write_file(dir / "no-fl1r.json", catalog_object({family_object("fl3").json()}, games).json());
-    write_file(dir / "broken.json", "{\"catalog\":1}");
+    const MemoryFile no_fl1r(catalog_object({family_object("fl3").json()}, games).json());
+    const MemoryFile broken("{\"catalog\":1}");
     {
-        ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", (dir / "no-fl1r.json").string());
+        ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", no_fl1r.path());
         EXPECT_DEATH((void)upgrades::update::game_count(), "the built-in games catalog \\(games.json\\) has no fl1r");
     }
     {
-        ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", (dir / "broken.json").string());
+        ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", broken.path());
         EXPECT_DEATH((void)upgrades::update::builtin_catalog(),
                      "the built-in games catalog \\(games.json\\) cannot be read: the catalog: no families list");
     }
-    write_file(dir / "empty.json", "");
-    ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", (dir / "empty.json").string());
+    const MemoryFile empty("");
+    ScopedEnv file("FL3_BUILTIN_CATALOG_FILE", empty.path());
     EXPECT_EQ(upgrades::update::builtin_catalog_text().rfind("{", 0), 0u);
 }
 
