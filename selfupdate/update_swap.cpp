@@ -90,15 +90,17 @@ void remove_empty_parents(const std::string& folder, const std::string& relative
 }
 
 // Puts on disk the names of every file put in place or back: the launcher folder's and those of each
-// folder a file of the journal belongs in (a folder made for a new file and removed again by a
-// roll-back is gone, its removal recorded by its parent). Only after this may the old copies and
-// the journal, which could restore a file whose name a power cut undid, be removed.
+// folder above a file of the journal, since a folder made for a new file has its name in its parent
+// (one made and removed again by a roll-back is gone, its removal recorded by its parent). Only
+// after this may the old copies and the journal, which could restore a file whose name a power cut
+// undid, be removed.
 bool flush_swapped_folders(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
 {
     // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
     std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path()};
     for (const SwapEntry& entry : entries)
-        folders.insert(fs::path(inside(folder, entry.relative)).parent_path());
+        for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path())
+            folders.insert(fs::path(folder) / part);
     for (const fs::path& path : folders) {
         std::error_code ec;
         if (!fs::is_directory(path, ec) || ec)

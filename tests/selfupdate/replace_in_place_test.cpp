@@ -508,6 +508,35 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
 // Where the file system refuses a second name, an old file is kept aside by a copy; a roll-back
 // renames that copy back into place, so the copy must carry the file's own mode, not one the
 // process's file-creation mask narrowed (a program 0755 must not come back 0750).
+// A release that brings a folder holding only a new folder: the outer folder holds the inner one's
+// name, so it is flushed too before the journal that could still carry the update forward goes.
+TEST(ReplaceInPlace, a_new_folder_inside_a_new_folder_is_flushed_before_the_journal_goes)
+{
+    Portable p;
+    fl3test::make_archive(p.zip, {fl3test::file_entry("fl3launcher", "new program"),
+                                  fl3test::file_entry("docs/en/read.txt", "read")});
+    const fs::path journal = p.folder / sdlfe::own::update_journal_name;
+    std::vector<std::string> flushed_before_journal_went;
+    bool journal_gone = false;
+    fl3test::FileOpsHookReset reset;
+    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+        journal_gone = journal_gone || (call.op == qxkit::fileops::Op::remove && fs::path(call.path) == journal);
+        if (call.op == qxkit::fileops::Op::sync_folder && !journal_gone)
+            flushed_before_journal_went.push_back(call.path);
+        return qxkit::fileops::Act{};
+    });
+    testing::internal::CaptureStdout();
+    const sdlfe::own::UpdateApplied applied = p.run();
+    (void)testing::internal::GetCapturedStdout();
+    qxkit::fileops::set_hook({});
+    ASSERT_TRUE(applied.ok) << applied.message;
+    EXPECT_TRUE(journal_gone);
+    for (const fs::path& folder : {p.folder / "docs", p.folder / "docs/en"})
+        EXPECT_NE(std::find(flushed_before_journal_went.begin(), flushed_before_journal_went.end(), folder.string()),
+                  flushed_before_journal_went.end())
+            << folder << " was not flushed before the journal went";
+}
+
 TEST(ReplaceInPlace, an_old_file_kept_aside_by_a_copy_comes_back_with_its_exact_mode)
 {
     ScopedUmask mask(027);
