@@ -233,13 +233,7 @@ TEST(ReplaceInPlace, a_file_that_cannot_be_put_in_place_rolls_every_swap_back)
 TEST(ReplaceInPlace, a_roll_back_that_fails_says_which_files_and_the_next_start_finishes_the_update)
 {
     Portable p;
-    const std::string program_in_staging = (p.folder / ".launcher-update/fl3launcher").string();
-    const std::string a_aside = (p.folder / "lib/a.so.update-old").string();
-    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
-        const bool fail =
-            call.op == qxkit::fileops::Op::rename && (call.path == program_in_staging || call.path == a_aside);
-        return fail ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES} : qxkit::fileops::Act{};
-    });
+    qxkit::fileops::set_hook(refusing({p.folder / ".launcher-update/fl3launcher", p.folder / "lib/a.so.update-old"}));
     testing::internal::CaptureStdout();
     sdlfe::own::UpdateApplied applied = p.run();
     qxkit::fileops::set_hook({});
