@@ -13,7 +13,7 @@
 
 namespace qxkit::fileops {
 
-enum class Op { rename, remove, create_folder, write, write_data, link, sync_file, sync_folder, set_mode };
+enum class Op { rename, remove, create_folder, write, write_data, link, sync_file, sync_folder, sync_file_system, set_mode };
 
 struct Call {
     Op op = Op::write;
@@ -56,13 +56,19 @@ Hook fail_op_from(Op op, int k, int error_number);
 [[nodiscard]] bool link(const std::string& from, const std::string& to, std::string& error);
 
 // Flushes the bytes and the mode of an existing file to disk, so that a name given to it later never
-// names an empty or torn file after a power cut. The hook sees it so that tests can check what was
-// flushed before a switch-over.
+// names an empty or torn file after a power cut. Flushed again under a name it was renamed to, it
+// keeps that name whole where the file system writes a renamed file's entry only with the file
+// (FAT32, exFAT). The hook sees it so that tests can check what was flushed before a switch-over.
 [[nodiscard]] bool sync_file(const std::string& path, std::string& error);
 
 // Flushes a folder's entries to disk, so files made or renamed in it survive a power cut. The hook
 // sees it so that tests can check what was flushed before a switch-over.
 [[nodiscard]] bool sync_folder(const std::string& path, std::string& error);
+
+// Flushes everything written on the file system that holds `path` (files' bytes, new and renamed
+// names, removals) in one call: a tree of thousands of files is put on disk at once rather than
+// waited for file by file. The hook sees it, with `path`, like the flushes above.
+[[nodiscard]] bool sync_file_system(const std::string& path, std::string& error);
 
 // Sets the permission bits of a file (links followed), replacing the ones it had.
 [[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);
@@ -97,7 +103,8 @@ public:
     // Creates or truncates `path`. `mode` is the permission bits on systems that have them.
     [[nodiscard]] bool open(const std::string& path, std::string& error, unsigned mode = 0644);
     [[nodiscard]] bool write(const void* data, std::size_t size, std::string& error);
-    // Flushes to disk first when `sync` is set (records that must survive a power cut).
+    // Flushes to disk first when `sync` is set (records that must survive a power cut); the hook
+    // sees that flush as a sync_file of the file.
     [[nodiscard]] bool close(std::string& error, bool sync = false);
     // Closes and removes the file.
     void discard();

@@ -81,6 +81,8 @@ bool move_file_across(const std::string& from, const std::string& to, std::strin
         }
     }
     ::close(in);
+    if (ok && !before(Op::sync_file, part, error))
+        ok = false;
     if (ok && fsync(out) != 0)
         ok = fail_with(errno, error);
     if (::close(out) != 0 && ok)
@@ -197,6 +199,24 @@ bool sync_folder(const std::string& path, std::string& error)
     return ok;
 }
 
+bool sync_file_system(const std::string& path, std::string& error)
+{
+    if (!before(Op::sync_file_system, path, error))
+        return false;
+#ifdef __linux__
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail_with(errno, error);
+    bool ok = syncfs(fd) == 0 || fail_with(errno, error);
+    ::close(fd);
+    return ok;
+#else
+    // No call flushes one file system here and reports its errors: all of them are flushed.
+    ::sync();
+    return true;
+#endif
+}
+
 bool set_mode(const std::string& path, unsigned mode, std::string& error)
 {
     if (!before(Op::set_mode, path, error))
@@ -303,7 +323,9 @@ bool Writer::close(std::string& error, bool sync)
     if (fd < 0)
         return fail_with(EBADF, error);
     bool ok = true;
-    if (sync && fsync(fd) != 0)
+    if (sync && !before(Op::sync_file, path, error))
+        ok = false;
+    else if (sync && fsync(fd) != 0)
         ok = fail_with(errno, error);
     if (::close(fd) != 0 && ok)
         ok = fail_with(errno, error);
