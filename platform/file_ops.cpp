@@ -16,6 +16,7 @@ std::mutex hook_mutex;
 Hook current_hook;
 std::atomic<bool> hook_set{false};
 std::atomic<int> counted{0};
+std::atomic<bool> no_flushes{false};
 
 } // namespace
 
@@ -28,6 +29,10 @@ void set_hook(Hook hook)
 }
 
 int calls_counted() { return counted.load(); }
+
+void skip_flushes(bool skip) { no_flushes = skip; }
+
+bool flushes_skipped() { return no_flushes.load(std::memory_order_relaxed); }
 
 Hook stop_at(int k)
 {

@@ -43,6 +43,14 @@ Hook fail_at(int k, int error_number);
 // A hook that fails every call of `op` from the `k`th such call on (a disk that fills up).
 Hook fail_op_from(Op op, int k, int error_number);
 
+// For tests that stop the process but never the machine: flushes are still counted and shown to the
+// hook, but none waits on the disk, since what a stopped process wrote stays in the system's memory
+// all the same. A loop that stops a job at each of its calls would otherwise wait on the disk at
+// every flush of every run.
+void skip_flushes(bool skip);
+// Whether flushes are skipped.
+bool flushes_skipped();
+
 // Asks the hook about one mutating call. Code that writes files by itself (unpacking, copying)
 // calls this before each file it creates so that it is covered like the calls below.
 [[nodiscard]] bool before(Op op, std::string_view path, std::string& error, std::string_view other = {});

@@ -83,7 +83,7 @@ bool move_file_across(const std::string& from, const std::string& to, std::strin
     ::close(in);
     if (ok && !before(Op::sync_file, part, error))
         ok = false;
-    if (ok && fsync(out) != 0)
+    if (ok && !flushes_skipped() && fsync(out) != 0)
         ok = fail_with(errno, error);
     if (::close(out) != 0 && ok)
         ok = fail_with(errno, error);
@@ -179,6 +179,8 @@ bool sync_file(const std::string& path, std::string& error)
 {
     if (!before(Op::sync_file, path, error))
         return false;
+    if (flushes_skipped())
+        return true;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail_with(errno, error);
@@ -191,6 +193,8 @@ bool sync_folder(const std::string& path, std::string& error)
 {
     if (!before(Op::sync_folder, path, error))
         return false;
+    if (flushes_skipped())
+        return true;
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return fail_with(errno, error);
@@ -203,6 +207,8 @@ bool sync_file_system(const std::string& path, std::string& error)
 {
     if (!before(Op::sync_file_system, path, error))
         return false;
+    if (flushes_skipped())
+        return true;
 #ifdef __linux__
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -325,7 +331,7 @@ bool Writer::close(std::string& error, bool sync)
     bool ok = true;
     if (sync && !before(Op::sync_file, path, error))
         ok = false;
-    else if (sync && fsync(fd) != 0)
+    else if (sync && !flushes_skipped() && fsync(fd) != 0)
         ok = fail_with(errno, error);
     if (::close(fd) != 0 && ok)
         ok = fail_with(errno, error);

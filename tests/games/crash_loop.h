@@ -56,6 +56,10 @@ inline void recover_at_every_stop(const std::filesystem::path& folder, const std
                                   const std::function<void(int j)>& check)
 {
     FolderTree stopped = folder_tree(folder);
+    qxkit::fileops::skip_flushes(true);
+    struct FlushesBack {
+        ~FlushesBack() { qxkit::fileops::skip_flushes(false); }
+    } flushes_back;
     for (int j = 1; j < 2000; ++j) {
         std::filesystem::remove_all(folder);
         make_folder_tree(folder, stopped);
@@ -109,6 +113,7 @@ inline std::vector<ChildEnd> run_stopped_together(const std::vector<std::pair<in
         pid_t child = fork();
         if (child == 0) {
             int k = runs[i].first;
+            qxkit::fileops::skip_flushes(true); // a stopped process loses nothing a flush would keep
             qxkit::fileops::set_hook(k > 0 ? qxkit::fileops::stop_at(k) : qxkit::fileops::Hook());
             _exit(runs[i].second() ? 0 : 1);
         }

@@ -19,6 +19,7 @@ enum class HardLinks { made, refused };
 qxkit::fileops::Hook with_links(HardLinks links, qxkit::fileops::Hook hook);
 
 // Runs `work` in a child process with the file-operations hook set to stop at call `k` (0: never).
+// The child's flushes are counted but skipped: a stopped process loses nothing they would keep.
 // `work` answers whether it succeeded. Answers how the child ended.
 ChildEnd run_stopped_at(int k, const std::function<bool()>& work, HardLinks links = HardLinks::made);
 

@@ -24,6 +24,7 @@ ChildEnd run_stopped_at(int k, const std::function<bool()>& work, HardLinks link
 {
     pid_t child = fork();
     if (child == 0) {
+        qxkit::fileops::skip_flushes(true);
         qxkit::fileops::set_hook(with_links(links, k > 0 ? qxkit::fileops::stop_at(k) : qxkit::fileops::Hook()));
         bool ok = work();
         _exit(ok ? 0 : 1);
