@@ -144,6 +144,14 @@ bool copy_checked(const fs::path& from, const fs::path& to, std::string& error)
         error = "the copy did not match the original";
         return false;
     }
+    // The copy's bytes reach the disk before its name does: a new name whose data a power cut
+    // lost would be an empty save that passes for the player's own.
+    std::string failure;
+    if (!qxkit::fileops::sync_file_system(text_of(part), failure)) {
+        (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+        error = "the copy could not be flushed to disk (" + failure + ")";
+        return false;
+    }
     if (!qxkit::fileops::rename(text_of(part), text_of(to), error)) {
         (void)qxkit::fileops::remove_tree(text_of(part), ignored);
         return false;
@@ -173,9 +181,14 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     }
 
     // A copy aside while the game's folder holds a copy again is a leftover of a finished
-    // carry-over: the player's files were carried before it moved aside.
+    // carry-over: the player's files were carried before it moved aside. It goes only once the
+    // names of both copies are on the disk, which a carry-over whose last flush failed left unsure.
     if (aside_is_folder && installed_here(copy, game) && installed_here(aside, game)) {
         std::string failure;
+        if (!qxkit::fileops::sync_file_system(text_of(base), failure)) {
+            error = text_of(base) + " could not be flushed to disk (" + failure + ")";
+            return false;
+        }
         (void)remove_folder_mark_last(aside, qxkit::install_record_file, failure);
     }
 
@@ -231,14 +244,20 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
             }
             log_linef("games: %s: %s carried into the new copy and checked", key.c_str(), text_of(copy / name).c_str());
         }
-        std::string failure;
-        if (!qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
-            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
-            return false;
-        }
     }
 
+    // The new copy, with what was carried into it, is whole on the disk before the installed copy
+    // moves aside and before the new one takes its name: whichever name a power cut keeps must lead
+    // to a whole copy.
     std::string failure;
+    if (!qxkit::fileops::sync_file_system(text_of(staging), failure)) {
+        error = "the new copy could not be flushed to disk (" + failure + "): nothing was changed";
+        return false;
+    }
+    if (existed && !qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
+        error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+        return false;
+    }
     if (!qxkit::fileops::rename(text_of(staging), text_of(copy), failure)) {
         std::string suffix;
         if (existed) {
@@ -255,6 +274,14 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
     std::string ignored;
     (void)qxkit::fileops::remove(text_of(copy / qxkit::staging_marker_file), ignored);
     if (existed) {
+        // Nothing of the installed copy goes before both renames are on the disk: a power cut could
+        // otherwise bring back its name on a half-deleted folder. Unflushed, it stays aside unmarked
+        // and the next carry-over flushes before it clears it.
+        if (!qxkit::fileops::sync_file_system(text_of(base), failure)) {
+            log_linef("games: %s: the renames cannot be flushed to disk (%s): the installed copy stays in %s",
+                      key.c_str(), failure.c_str(), text_of(aside).c_str());
+            return true;
+        }
         // Marked first, so that a stop while deleting leaves a folder that is finished, not put
         // back. Unmarked, it keeps its record whole and the next carry-over clears it.
         if (write_text_file(aside / qxkit::staging_marker_file, ""))

@@ -62,8 +62,15 @@ void recover_swap(const fs::path& folder, upgrades::update::Game game)
                 log_linef("games: %s: a stopped swap in %s could not all be put back yet (%s)", key.c_str(),
                           text_of(folder).c_str(), reason.c_str());
         } else {
-            // The folder holds a whole copy with its record: what is aside is left over.
-            (void)remove_marked_folder(old);
+            // The folder holds a whole copy with its record: what is aside is left over, and goes
+            // once the copy's names are surely on the disk (a swap whose last flush failed left
+            // that unsure).
+            std::string failure;
+            if (qxkit::fileops::sync_file_system(text_of(folder), failure))
+                (void)remove_marked_folder(old);
+            else
+                log_linef("games: %s: %s stays: the copy in %s cannot be flushed to disk (%s)", key.c_str(),
+                          text_of(old).c_str(), text_of(folder).c_str(), failure.c_str());
         }
     } else if (ours) {
         drop_empty_folder(old);

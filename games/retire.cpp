@@ -139,6 +139,13 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     if (!result.older_install.empty() && repoint)
         repoint(result.older_install, result.new_install);
 
+    // What was carried is on the new copy's disk before anything of the older copy moves: where the
+    // two lie on different drives, nothing else orders one disk's writes after the other's.
+    if (!qxkit::fileops::sync_file_system(new_folder, error)) {
+        result.message = "the new copy in " + new_folder + " could not be flushed to disk (" + error + ")" + older_stays;
+        return result;
+    }
+
     fs::path aside = older.parent_path() / names::aside_of(older.filename().string());
     finish_marked_aside(aside);
     if (!clear_marked_folder(aside, qxkit::install_record_file, error)) {

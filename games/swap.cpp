@@ -57,13 +57,20 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     if (!check_aside_folder(folder, error))
         return false;
 
+    // The whole new copy, its records included, is on the disk before the first installed entry
+    // moves aside: a power cut after the swap must find its files, not names on empty ones.
+    std::string failure;
+    if (!qxkit::fileops::sync_file_system(text_of(swap.part), failure)) {
+        error = "the new copy could not be flushed to disk (" + failure + "): nothing was changed";
+        return false;
+    }
+
     if (installed_here(sub, game) && !installed_here(folder, game)) {
         fs::path older = folder / names::older_folder;
         if (!nothing_at(older)) {
             error = text_of(older) + " is in the way";
             return false;
         }
-        std::string failure;
         if (!qxkit::fileops::rename(text_of(sub), text_of(older), failure)) {
             error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
             return false;
@@ -89,7 +96,6 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     for (const fs::path& name : swap_entries(folder)) {
         if (contains(own, name))
             continue;
-        std::string failure;
         if (!qxkit::fileops::rename(text_of(folder / name), text_of(old / name), failure)) {
             error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
             return false;
@@ -118,9 +124,15 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
         if (name != qxkit::install_record_file)
             journal.push_back(name);
     }
-    std::string failure;
     if (!write_moving_in(folder, journal, failure)) {
         error = text_of(folder) + " could not be written to";
+        return false;
+    }
+    // The entries moved aside and the journal keep their new names through a power cut before
+    // anything moves in over their old places; on FAT32 a renamed entry is whole only once flushed.
+    if (!qxkit::fileops::sync_file_system(text_of(folder), failure)) {
+        error = "the installed copy moved aside could not be flushed to disk (" + failure +
+                "); the installed one is kept";
         return false;
     }
 
@@ -132,8 +144,15 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
         swap.moved_in.push_back(name);
     }
     roll_back.dismiss();
-
     (void)remove_marked_folder(swap.part);
+
+    // The new names are on the disk before anything of the installed copy goes. Unflushed, the
+    // installed copy stays aside and the next recovery flushes before it clears it.
+    if (!qxkit::fileops::sync_file_system(text_of(folder), failure)) {
+        log_linef("games: %s: the new copy's names cannot be flushed to disk (%s): the installed copy stays in %s",
+                  swap.key.c_str(), failure.c_str(), text_of(old).c_str());
+        return true;
+    }
 
     fs::path gone = folder / names::gone_folder;
     if (qxkit::fileops::rename(text_of(old), text_of(gone), failure))
