@@ -1,8 +1,9 @@
 // Times a whole install of a large release (sdlfe::games::install_release into an empty games
 // folder: SHA256SUMS and its signature, the download through curl, the SHA-256 check, the unpack
 // into the staging folder, the file list, the records and the move into place) against the same
-// release fetched, checked and unpacked by hand in the same run: `curl -o`, `openssl dgst -sha256`
-// and `bsdtar -xf`. The release (about 1 GiB unless told otherwise, the game's program and data
+// release fetched, checked and unpacked by hand in the same run: `curl -o`, `openssl dgst -sha256`,
+// `bsdtar -xf` and `sync -f`, since the install puts the new copy on the disk before it counts on it
+// and a chain that leaves it in memory would not compare like with like. The release (about 1 GiB unless told otherwise, the game's program and data
 // files under one wrapper folder) is made in a scratch folder and served by the test suite's
 // folder server (a child process, so its CPU time counts for neither side); rounds alternate, and
 // ours/theirs is printed for wall and CPU time.
@@ -118,6 +119,7 @@ int main(int argc, char** argv)
     const std::string pipeline = "curl --silent --show-error --fail -o " + bench::quoted(zip) + " " +
                                  bench::quoted(address + file_name) + " && openssl dgst -sha256 " + bench::quoted(zip) +
                                  " >/dev/null && bsdtar -xf " + bench::quoted(zip) + " -C " +
+                                 bench::quoted((by_hand / "unpacked").string()) + " && sync -f " +
                                  bench::quoted((by_hand / "unpacked").string());
     std::vector<bench::Contender> contenders = {
         {"sdlfe::games::install_release",
@@ -128,7 +130,7 @@ int main(int argc, char** argv)
                  std::fprintf(stderr, "%s\n", done.text.c_str());
              return done.ok;
          }},
-        {"curl -o, openssl dgst, bsdtar -xf",
+        {"curl -o, openssl dgst, bsdtar -xf, sync -f",
          [&] {
              fs::create_directories(by_hand / "unpacked");
              return std::system(pipeline.c_str()) == 0;
