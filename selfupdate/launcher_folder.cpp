@@ -101,11 +101,14 @@ bool write_via_part(const std::string& path, const std::string& text, std::strin
     qxkit::fileops::Writer writer;
     if (!writer.open(part, error) || !writer.write(text.data(), text.size(), error) || !writer.close(error, true))
         return false;
-    if (qxkit::fileops::rename(part, path, error))
-        return true;
-    std::string ignored;
-    (void)qxkit::fileops::remove(part, ignored);
-    return false;
+    if (!qxkit::fileops::rename(part, path, error)) {
+        std::string ignored;
+        (void)qxkit::fileops::remove(part, ignored);
+        return false;
+    }
+    // FAT32's driver writes a renamed file's entry (its start and size) only with the file itself;
+    // flushing the folder leaves it out, so the file is flushed again under its new name.
+    return qxkit::fileops::sync_file(path, error);
 }
 
 } // namespace sdlfe::own

@@ -37,7 +37,9 @@ inline constexpr const char* portable_copy_marker_name = ".launcher-portable";
 bool is_portable_copy();
 
 // Writes the file whole through "<path>.part", flushed and renamed over it, so a reader sees the
-// old content or the new. A ".part" that a stop leaves is replaced by the next write.
+// old content or the new, and flushes it again under its name. A ".part" that a stop leaves is
+// replaced by the next write. When that last flush fails the new content is in place but may not
+// survive a power cut.
 [[nodiscard]] bool write_via_part(const std::string& path, const std::string& text, std::string& error);
 
 // The entries of the left-over list in the folder; empty when there is none.

@@ -1,7 +1,8 @@
 // Replacing a portable copy of the launcher in place while it runs: the new release's zip is
 // unpacked into a staging folder inside the launcher's folder and flushed, a journal of the planned
 // swaps is written and flushed, and the files are swapped in one at a time, the launcher program
-// last; the folders that received files are flushed before the old files and the journal go.
+// last; the files put in place and their folders are flushed before the old files and the journal
+// go.
 // Each old file is first kept under a name ending ".update-old" (a second name of it, or a flushed
 // copy where the file system has no hard links, as FAT32 and exFAT sticks have not) and the new
 // file is renamed over it, so no file is ever missing. A swap that fails rolls every swap back; a

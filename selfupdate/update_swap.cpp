@@ -51,7 +51,10 @@ void make_parent(const std::string& path)
 // (a stop there would leave a launcher folder without its program): a second name where the file
 // system has them, else a flushed copy, which takes the name `to` only once it is whole. A roll-back
 // renames the copy back into place, so it gets the file's own mode, not one the process's
-// file-creation mask narrowed, and that mode is flushed with it.
+// file-creation mask narrowed, and that mode is flushed with it. The copy is flushed again under its
+// name `to`, with its folder, before the caller replaces `from`: FAT32 writes a renamed file's entry
+// (its start and size) only with the file, and without it `to` would name an empty file. When
+// either flush fails `to` goes again and `from` is left as it was.
 bool keep_aside(const std::string& from, const std::string& to, std::string& error)
 {
     if (qxkit::fileops::link(from, to, error))
@@ -71,7 +74,11 @@ bool keep_aside(const std::string& from, const std::string& to, std::string& err
         (void)qxkit::fileops::remove(part, ignored);
         return false;
     }
-    (void)qxkit::fileops::sync_folder(fs::path(to).parent_path().string(), ignored);
+    if (!qxkit::fileops::sync_file(to, error) ||
+        !qxkit::fileops::sync_folder(fs::path(to).parent_path().string(), error)) {
+        (void)qxkit::fileops::remove(to, ignored);
+        return false;
+    }
     return true;
 }
 
@@ -89,13 +96,21 @@ void remove_empty_parents(const std::string& folder, const std::string& relative
     }
 }
 
-// Puts on disk the names of every file put in place or back: the launcher folder's and those of each
-// folder above a file of the journal, since a folder made for a new file has its name in its parent
-// (one made and removed again by a roll-back is gone, its removal recorded by its parent). Only
-// after this may the old copies and the journal, which could restore a file whose name a power cut
-// undid, be removed.
-bool flush_swapped_folders(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
+// Puts on disk the names of every file put in place or back: each such file under its name (FAT32
+// writes a renamed file's entry only with the file, never with its folder), then the launcher
+// folder and each folder above a file of the journal, since a folder made for a new file has its
+// name in its parent (one made and removed again by a roll-back is gone, its removal recorded by
+// its parent). Only after this may the old copies and the journal, which could restore a file whose
+// name a power cut undid, be removed.
+bool flush_swapped(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
 {
+    for (const SwapEntry& entry : entries) {
+        const std::string target = inside(folder, entry.relative);
+        if (is_there(target) && !qxkit::fileops::sync_file(target, error)) {
+            error = entry.relative + ": " + error;
+            return false;
+        }
+    }
     // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
     std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path()};
     for (const SwapEntry& entry : entries)
@@ -118,11 +133,9 @@ bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>&
     std::string text;
     for (const SwapEntry& entry : entries)
         text += entry.relative + "\n" + entry.aside + "\n";
-    if (!write_via_part(journal_path(folder), text, error))
-        return false;
     // The first swap counts on the journal to finish or undo it, so the journal's name must be on
-    // disk before it.
-    if (qxkit::fileops::sync_folder(folder, error))
+    // disk before it. A flush that fails after the rename leaves a journal that must go.
+    if (write_via_part(journal_path(folder), text, error) && qxkit::fileops::sync_folder(folder, error))
         return true;
     std::string ignored;
     (void)qxkit::fileops::remove(journal_path(folder), ignored);
@@ -228,7 +241,7 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
     // Until the names are on disk (those put back by an earlier, interrupted pass too), no file is
     // surely back: the journal must stay for all of them.
     std::string error;
-    if (!flush_swapped_folders(folder, entries, error)) {
+    if (!flush_swapped(folder, entries, error)) {
         log_linef("update: the files put back cannot be flushed to disk: %s", error.c_str());
         for (const SwapEntry& entry : entries)
             failed.push_back(entry.relative);
@@ -240,7 +253,7 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
 {
     std::vector<std::string> left = read_leftover_list(folder);
     std::string error;
-    if (!flush_swapped_folders(folder, entries, error)) {
+    if (!flush_swapped(folder, entries, error)) {
         // The old copies and the journal stay for the next start, which flushes again.
         log_linef("update: the files put in place cannot be flushed to disk (%s): their old copies stay for the "
                   "next start",

@@ -13,8 +13,8 @@ struct SwapEntry {
     std::string aside;    // where its old copy goes, relative; empty for a file new in this release
 };
 
-// Writes the journal whole and flushes the launcher folder, so that its name is on disk before the
-// first swap counts on it. On failure no journal is left.
+// Writes the journal whole, flushes it under its name and flushes the launcher folder, so that its
+// name is on disk before the first swap counts on it. On failure no journal is left.
 [[nodiscard]] bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>& entries,
                                       std::string& error);
 // Removes the ".part" files that a stop may have left: of the journal, of the left-over list and of
@@ -28,15 +28,16 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
                   std::string& failure);
 
 // Puts every old file back, last swap first, keeping new files in the staging folder, and then
-// flushes the folders they went back into. Answers the files that could not be put back (each
-// logged); when the flush fails, every file of the journal, since none is surely back.
+// flushes the files put back and the folders they went back into. Answers the files that could not
+// be put back (each logged); when a flush fails, every file of the journal, since none is surely
+// back.
 std::vector<std::string> swap_back(const std::string& folder, const std::string& staging,
                                    const std::vector<SwapEntry>& entries);
 
-// After every file is in place: flushes the folders they went into, then removes the old copies,
-// lists those still held for the next start, removes the staging folder and then the journal.
-// Answers the left-over list's length. When the flush fails nothing is removed, so the next start
-// finishes again; the old copies then count among those left.
+// After every file is in place: flushes them and the folders they went into, then removes the old
+// copies, lists those still held for the next start, removes the staging folder and then the
+// journal. Answers the left-over list's length. When a flush fails nothing is removed, so the next
+// start finishes again; the old copies then count among those left.
 std::size_t finish_swaps(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries);
 
 // After a complete swap back: removes the staging folder and then the journal.

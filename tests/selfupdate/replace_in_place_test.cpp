@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,7 +358,9 @@ TEST(ReplaceInPlaceCrash, a_stop_anywhere_ends_in_a_whole_old_or_new_launcher_af
 // change) and their folders are flushed before the journal names them; the journal's folder
 // before the first swap counts on the journal; and every folder a file was put into (or put back
 // into) before the old copies and the journal that could restore it are removed. The same holds
-// when the next start finishes or rolls back an interrupted update.
+// when the next start finishes or rolls back an interrupted update. Linux's FAT driver writes a
+// renamed file's entry (its start and size) only with the file, not with its folder: so a file
+// that took a new name is flushed under it too before anything counts on that name.
 TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
 {
     using qxkit::fileops::Call;
@@ -409,14 +412,25 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                 paths.push_back(name.empty() ? p.folder : p.folder / name);
             return paths;
         };
+        // Every name a file was renamed to, in either run, unless the rename was refused.
+        std::set<fs::path> renamed_to;
+        auto noting_renames = [&](qxkit::fileops::Hook refuse) {
+            return [&renamed_to, refuse](const Call& call) {
+                const qxkit::fileops::Act act = refuse(call);
+                if (call.op == Op::rename && act.kind == qxkit::fileops::Act::go_on)
+                    renamed_to.insert(call.other);
+                return act;
+            };
+        };
         testing::internal::CaptureStdout();
         if (!row.interrupted_by.empty()) {
-            qxkit::fileops::set_hook(fl3test::with_links(row.links, refusing(in_folder(row.interrupted_by))));
+            qxkit::fileops::set_hook(
+                fl3test::with_links(row.links, noting_renames(refusing(in_folder(row.interrupted_by)))));
             ASSERT_FALSE(p.run().ok);
             ASSERT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
         }
         std::vector<Call> calls;
-        qxkit::fileops::Hook refuse = refusing(in_folder(row.refused));
+        qxkit::fileops::Hook refuse = noting_renames(refusing(in_folder(row.refused)));
         qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
             calls.push_back(call);
             return refuse(call);
@@ -474,6 +488,36 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                       0)
                 << "the journal's name is not flushed before the first swap";
         }
+        // A file written under "<name>.part" (the journal; where hard links are refused, the copy that
+        // keeps an old file aside) is flushed after its last change (its mode too) and before it takes
+        // its name, then flushed under that name, with its folder, before the next change counts on it.
+        for (long named = 0; named < end; ++named) {
+            const Call& naming = calls[static_cast<std::size_t>(named)];
+            if (naming.op != Op::rename || naming.path != naming.other + ".part")
+                continue;
+            const long changed = find(
+                0, named,
+                [&](const Call& call) {
+                    return (call.op == Op::write || call.op == Op::write_data || call.op == Op::set_mode) &&
+                           call.path == naming.path;
+                },
+                true);
+            EXPECT_GE(find(changed + 1, named, [&](const Call& call) { return is(call, Op::sync_file, naming.path); }),
+                      0)
+                << naming.path << " is not flushed after its last change and before it takes its name";
+            const long next = find(named + 1, end, [](const Call& call) {
+                return call.op != Op::sync_folder && call.op != Op::sync_file;
+            });
+            ASSERT_GE(next, 0) << naming.other;
+            const std::string& counting = calls[static_cast<std::size_t>(next)].path;
+            EXPECT_GE(find(named + 1, next, [&](const Call& call) { return is(call, Op::sync_file, naming.other); }), 0)
+                << naming.other << " is not flushed under its name before " << counting;
+            EXPECT_GE(
+                find(named + 1, next,
+                     [&](const Call& call) { return is(call, Op::sync_folder, fs::path(naming.other).parent_path()); }),
+                0)
+                << naming.other << "'s folder is not flushed before " << counting;
+        }
         const std::vector<fs::path> target_paths = in_folder(targets);
         const long last_put = find(
             0, end,
@@ -496,6 +540,16 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                 << folder << " is not flushed between the last file put in place ("
                 << calls[static_cast<std::size_t>(last_put)].other << ") and the removal of "
                 << calls[static_cast<std::size_t>(first_drop)].path;
+        // Each file put in place or back, by this run or by the interrupted one before it.
+        for (const fs::path& target : target_paths) {
+            if (!renamed_to.count(target) || !fs::exists(target))
+                continue;
+            const long put = find(
+                0, end, [&](const Call& call) { return call.op == Op::rename && call.other == target; }, true);
+            EXPECT_GE(find(put + 1, first_drop, [&](const Call& call) { return is(call, Op::sync_file, target); }), 0)
+                << target << " is not flushed under its name before the removal of "
+                << calls[static_cast<std::size_t>(first_drop)].path;
+        }
     }
 }
 
@@ -565,6 +619,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
     using qxkit::fileops::Op;
     const struct {
         const char* label;
+        fl3test::HardLinks links;
         Op op;
         const char* path;                 // in the launcher folder; "": the folder itself
         int nth;                          // which flush of that path fails
@@ -573,6 +628,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         bool journal_stays;
     } rows[] = {
         {"a staged file",
+         fl3test::HardLinks::made,
          Op::sync_file,
          ".launcher-update/lib/a.so",
          1,
@@ -581,6 +637,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "changed.",
          false},
         {"a staged folder",
+         fl3test::HardLinks::made,
          Op::sync_folder,
          ".launcher-update/sub",
          1,
@@ -589,6 +646,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "nothing was changed.",
          false},
         {"the journal's folder",
+         fl3test::HardLinks::made,
          Op::sync_folder,
          "",
          1,
@@ -596,17 +654,63 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "The update could not be put in place (its list of files cannot be written: Input/output error): this copy "
          "is as it was.",
          false},
+        {"the journal under its name",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         sdlfe::own::update_journal_name,
+         1,
+         {},
+         "The update could not be put in place (its list of files cannot be written: Input/output error): this copy "
+         "is as it was.",
+         false},
+        {"an old file's copy under its aside name",
+         fl3test::HardLinks::refused,
+         Op::sync_file,
+         "lib/a.so.update-old",
+         1,
+         {},
+         "The update could not be put in place (lib/a.so could not be moved aside: Input/output error): this copy is "
+         "as it was.",
+         false},
+        {"the folder of an old file's copy",
+         fl3test::HardLinks::refused,
+         Op::sync_folder,
+         "lib",
+         1,
+         {},
+         "The update could not be put in place (lib/a.so could not be moved aside: Input/output error): this copy is "
+         "as it was.",
+         false},
         {"the launcher folder after the swaps",
+         fl3test::HardLinks::made,
          Op::sync_folder,
          "",
          2,
          {},
          "Updated in place: the Ironmark launcher starts again now.",
          true},
+        {"a file put in place, under its name",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         "lib/a.so",
+         1,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true},
         {"the launcher folder after a roll-back",
+         fl3test::HardLinks::made,
          Op::sync_folder,
          "",
          2,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "lib/a.so, sub/new.txt, sub/portable.txt, fl3launcher could not be put back: the next start tries again.",
+         true},
+        {"a file put back by a roll-back, under its name",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         "lib/a.so",
+         1,
          {".launcher-update/fl3launcher"},
          "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
          "lib/a.so, sub/new.txt, sub/portable.txt, fl3launcher could not be put back: the next start tries again.",
@@ -622,11 +726,11 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
             refused.push_back(p.folder / name);
         qxkit::fileops::Hook refuse = refusing(refused);
         int seen = 0;
-        qxkit::fileops::set_hook([&](const Call& call) {
+        qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
             if (call.op == row.op && fs::path(call.path) == failing && ++seen == row.nth)
                 return Act{Act::fail, EIO};
             return refuse(call);
-        });
+        }));
         testing::internal::CaptureStdout();
         const sdlfe::own::UpdateApplied applied = p.run();
         (void)testing::internal::GetCapturedStdout();
