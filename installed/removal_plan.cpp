@@ -4,10 +4,12 @@
 #include <system_error>
 #include <vector>
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
 #include "common/ascii.h"
+#include "common/log_line.h"
 #include "common/process.h"
 #include "common/process_properties.h"
 #include "common/settings.h"
@@ -89,8 +91,11 @@ bool start_and_wait(const std::string& uninstaller)
     if (properties.id() == 0)
         return false;
     SDL_Process* process = start_helper_process(properties.id());
-    if (process == nullptr)
+    if (process == nullptr) {
+        // Read on this thread, right away: SDL keeps its error text per thread, and the next call may replace it.
+        log_linef("games: the uninstaller %s did not start: %s", uninstaller.c_str(), SDL_GetError());
         return false;
+    }
     const Uint64 limit_ms =
         static_cast<Uint64>(static_cast<int>(setting(setting_index::windows_uninstaller_seconds))) * 1000;
     const Uint64 deadline = SDL_GetTicks() + limit_ms;

@@ -144,18 +144,26 @@ TEST(RunUninstaller, refuses_what_changed_or_cannot_run)
         const char* label;
         std::string content;
         fs::perms perms;
+        const char* reason; // SDL's, in the log
     };
+    // The log carries the system's reason, which the player's sentence leaves out.
+    const std::string logged =
+        "fl3: launcher: games: the uninstaller " + text(folder / "game/unins000.exe") + " did not start: ";
     const Row rows[] = {
         {"not executable", fl3test::read_file(folder / "game/unins000.exe"),
-         fs::perms::owner_read | fs::perms::owner_write},
-        {"an executable text file without #!", "touch '" + made.string() + "'\n", fs::perms::owner_all},
+         fs::perms::owner_read | fs::perms::owner_write, "Permission denied"},
+        {"an executable text file without #!", "touch '" + made.string() + "'\n", fs::perms::owner_all,
+         "Exec format error"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         fl3test::write_file(folder / "game/unins000.exe", row.content);
         fs::permissions(folder / "game/unins000.exe", row.perms);
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(run_uninstaller(program, Game::fl3, shown, error));
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(error, "its uninstaller did not start");
+        EXPECT_TRUE(log.starts_with(logged) && log.find(row.reason) != std::string::npos) << "the log: " << log;
         EXPECT_TRUE(fs::exists(program));
         EXPECT_FALSE(fs::exists(made));
     }
