@@ -15,6 +15,7 @@
 #include "common/settings.h"
 #include "games/program_file.h"
 #include "kit/folder_paths.h"
+#include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/temp_root.h"
@@ -101,9 +102,15 @@ bool start_and_wait(const std::string& uninstaller)
     const Uint64 deadline = SDL_GetTicks() + limit_ms;
     int exit_code = 0;
     // Its exit code is not read: only the program file's disappearance counts.
-    while (!process_ended(process, exit_code) && SDL_GetTicks() < deadline)
+    bool ended = false;
+    while (!(ended = process_ended(process, exit_code)) && SDL_GetTicks() < deadline)
         SDL_Delay(wait_pause_ms);
-    SDL_DestroyProcess(process);
+    // One still running is let go rather than freed: freeing it would never collect its exit, and it
+    // would stay a zombie until the launcher ends.
+    if (ended)
+        SDL_DestroyProcess(process);
+    else
+        child_platform::let_go(process);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // What starting child processes needs of the operating system: the process-wide handling of
 // broken pipes, keeping the launcher's own open files out of children, and the system's part
 // of starting, reading and letting go of a child created through SDL. Besides common/process.cpp,
-// the program entry calls `ignore_broken_pipe` and the game operations `allow_foreground`.
+// the program entry calls `ignore_broken_pipe`, the game operations `allow_foreground`, and the
+// uninstaller's wait `let_go` for an uninstaller that outlives it.
 #pragma once
 
 #include <string>
