@@ -63,9 +63,21 @@ std::size_t read_available(SDL_IOStream* stream, std::string& output, std::size_
 
 SDL_Process* create_process_quietly(SDL_PropertiesID properties)
 {
-    std::lock_guard<std::mutex> lock(process_creation_mutex());
-    (void)stop_handle_inheritance();
-    return child_platform::create_in_folder(properties, SDL_GetStringProperty(properties, working_folder_property, ""));
+    std::string note;
+    SDL_Process* process = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(process_creation_mutex());
+        (void)stop_handle_inheritance();
+        process = child_platform::create_in_folder(
+            properties, SDL_GetStringProperty(properties, working_folder_property, ""), note);
+    }
+    if (!note.empty()) {
+        const auto* args = static_cast<char* const*>(
+            SDL_GetPointerProperty(properties, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, nullptr));
+        log_linef("process: %s: its folder was not used: %s", args != nullptr && args[0] != nullptr ? args[0] : "?",
+                  note.c_str());
+    }
+    return process;
 }
 
 SDL_Process* start_process(SDL_PropertiesID properties) { return start_locked(properties); }

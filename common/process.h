@@ -25,7 +25,8 @@ SDL_Process* start_process(SDL_PropertiesID properties);
 SDL_Process* start_helper_process(SDL_PropertiesID properties);
 
 // The creation itself: takes the process-creation mutex, keeps the launcher's open files out of
-// the child and calls SDL, in the working folder the set names, if any (process_properties.h).
+// the child and calls SDL, in the working folder the set names, if any (process_properties.h); the
+// log says why when the child is started where the launcher is instead.
 // Only the start functions of this file call it, under the start mutex.
 SDL_Process* create_process_quietly(SDL_PropertiesID properties);
 

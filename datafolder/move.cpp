@@ -52,7 +52,9 @@ std::string repointed_text(const std::string& text, const std::string& from, con
 }
 
 // Writes the pointer text to its temporary name, flushed, and renames it over the pointer, so the
-// pointer on disk is always whole. The temporary file goes when either step fails.
+// pointer on disk is always whole. The temporary file goes when either step fails. A folder that
+// cannot be flushed after the rename fails it too: a power cut could still bring back the pointer
+// it replaced.
 bool replace_pointer(const std::string& usual, const std::string& text)
 {
     const std::string pointer = join(usual, pointer_name);
@@ -67,8 +69,7 @@ bool replace_pointer(const std::string& usual, const std::string& text)
         (void)fileops::remove(temporary, ignored);
         return false;
     }
-    (void)fileops::sync_folder(usual, error);
-    return true;
+    return fileops::sync_folder(usual, error);
 }
 
 // Flushes the folders that received copies, so that no copied file can vanish with a power cut
@@ -217,9 +218,7 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
     bool switched = false;
     if (into_usual) {
         // Flushed like a new pointer, so that a power cut cannot bring the removed one back.
-        switched = fileops::remove(pointer, error);
-        if (switched)
-            (void)fileops::sync_folder(usual, error);
+        switched = fileops::remove(pointer, error) && fileops::sync_folder(usual, error);
     } else {
         (void)fileops::create_folder(usual, error);
         switched = replace_pointer(usual, target + "\n");

@@ -4,15 +4,18 @@
 #include <system_error>
 #include <vector>
 
+#include <SDL3/SDL_error.h>
 #include <SDL3/SDL_process.h>
 #include <SDL3/SDL_timer.h>
 
 #include "common/ascii.h"
+#include "common/log_line.h"
 #include "common/process.h"
 #include "common/process_properties.h"
 #include "common/settings.h"
 #include "games/program_file.h"
 #include "kit/folder_paths.h"
+#include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/temp_root.h"
@@ -89,16 +92,25 @@ bool start_and_wait(const std::string& uninstaller)
     if (properties.id() == 0)
         return false;
     SDL_Process* process = start_helper_process(properties.id());
-    if (process == nullptr)
+    if (process == nullptr) {
+        // Read on this thread, right away: SDL keeps its error text per thread, and the next call may replace it.
+        log_linef("games: the uninstaller %s did not start: %s", uninstaller.c_str(), SDL_GetError());
         return false;
+    }
     const Uint64 limit_ms =
         static_cast<Uint64>(static_cast<int>(setting(setting_index::windows_uninstaller_seconds))) * 1000;
     const Uint64 deadline = SDL_GetTicks() + limit_ms;
     int exit_code = 0;
     // Its exit code is not read: only the program file's disappearance counts.
-    while (!process_ended(process, exit_code) && SDL_GetTicks() < deadline)
+    bool ended = false;
+    while (!(ended = process_ended(process, exit_code)) && SDL_GetTicks() < deadline)
         SDL_Delay(wait_pause_ms);
-    SDL_DestroyProcess(process);
+    // One still running is let go rather than freed: freeing it would never collect its exit, and it
+    // would stay a zombie until the launcher ends.
+    if (ended)
+        SDL_DestroyProcess(process);
+    else
+        child_platform::let_go(process);
     return true;
 }
 

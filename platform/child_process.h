@@ -1,7 +1,8 @@
 // What starting child processes needs of the operating system: the process-wide handling of
 // broken pipes, keeping the launcher's own open files out of children, and the system's part
 // of starting, reading and letting go of a child created through SDL. Besides common/process.cpp,
-// the program entry calls `ignore_broken_pipe` and the game operations `allow_foreground`.
+// the program entry calls `ignore_broken_pipe`, the game operations `allow_foreground`, and the
+// uninstaller's wait `let_go` for an uninstaller that outlives it.
 #pragma once
 
 #include <string>
@@ -42,9 +43,11 @@ void let_go(SDL_Process* process);
 // Creates the child SDL's property set describes, in `folder` rather than the launcher's working
 // folder (empty: where the launcher is), since SDL 3.2 cannot give a child a folder of its own. A
 // program path that is relative is then found from `folder`. A folder that cannot be entered starts
-// the child where the launcher is rather than not at all. Null, with SDL's error text set for the
-// caller, when the child could not be created.
-SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder);
+// the child where the launcher is rather than not at all; so does a thread that cannot be made or
+// cannot stop sharing the launcher's folder. Then `note` says why, for the caller's log (this layer
+// has none); otherwise it is empty. Null, with SDL's error text set for the caller, when the child
+// could not be created.
+SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder, std::string& note);
 
 } // namespace child_platform
 

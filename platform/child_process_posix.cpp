@@ -3,6 +3,7 @@
 #include "platform/child_process.h"
 #include "platform/own_thread.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -86,8 +87,9 @@ void let_go(SDL_Process* process)
     }
 }
 
-SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder)
+SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& folder, std::string& note)
 {
+    note.clear();
     if (folder.empty())
         return SDL_CreateProcessWithProperties(properties);
     // The spawned child takes the working folder of the thread that creates it. A thread of our own
@@ -100,14 +102,18 @@ SDL_Process* create_in_folder(SDL_PropertiesID properties, const std::string& fo
         qxkit::own_thread([&] {
             // While the folder is still shared, entering another would move the launcher too:
             // then the thread stays where the launcher is, as it does when the folder cannot be entered.
-            if (unshare(CLONE_FS) == 0)
-                (void)chdir(folder.c_str());
+            if (unshare(CLONE_FS) != 0)
+                note = "the folder could not be kept apart from the launcher's (" +
+                       std::generic_category().message(errno) + ")";
+            else if (chdir(folder.c_str()) != 0)
+                note = "cannot enter " + folder + " (" + std::generic_category().message(errno) + ")";
             process = SDL_CreateProcessWithProperties(properties);
             if (process == nullptr)
                 error = SDL_GetError();
         }).join();
-    } catch (const std::system_error&) {
-        // No thread: the child starts where the launcher is rather than not at all.
+    } catch (const std::system_error& failure) {
+        note = std::string("no thread to start it from (") + failure.code().message() + ")";
+        // The child starts where the launcher is rather than not at all.
         return SDL_CreateProcessWithProperties(properties);
     }
     // SDL keeps its error text per thread.

@@ -231,19 +231,24 @@ TEST(ChildProcess, starts_in_the_folder_asked_and_leaves_the_launchers_own)
         std::vector<std::string> args;
         std::string folder;
         std::string child_says; // empty: it must not start
+        std::string log;        // what the start logged
     };
     const Row rows[] = {
-        {"in the folder asked", steps({"cwd"}), (folder / "there").string(), (folder / "there").string() + "\n"},
-        {"no folder: where the launcher is", steps({"cwd"}), "", launchers + "\n"},
-        {"a folder that cannot be entered: where the launcher is", steps({"cwd"}), (folder / "missing").string(),
-         launchers + "\n"},
-        {"a text file without #! does not start", {text.string()}, (folder / "there").string(), ""},
+        {"in the folder asked", steps({"cwd"}), (folder / "there").string(), (folder / "there").string() + "\n", ""},
+        {"no folder: where the launcher is", steps({"cwd"}), "", launchers + "\n", ""},
+        {"a folder that cannot be entered: where the launcher is, and the log says why", steps({"cwd"}),
+         (folder / "missing").string(), launchers + "\n",
+         "fl3: launcher: process: " + script + ": its folder was not used: cannot enter " +
+             (folder / "missing").string() + " (No such file or directory)\n"},
+        {"a text file without #! does not start", {text.string()}, (folder / "there").string(), "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         SDL_ClearError();
         sdlfe::ProcessProperties properties(row.args, sdlfe::ChildInput::none, sdlfe::ChildOutput::piped, row.folder);
+        testing::internal::CaptureStdout();
         SDL_Process* process = sdlfe::start_helper_process(properties.id());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.log);
         if (row.child_says.empty()) {
             EXPECT_EQ(process, nullptr);
             // SDL's reason, which it keeps per thread, reaches the caller.

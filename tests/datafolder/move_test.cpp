@@ -251,27 +251,64 @@ TEST(DataMove, a_cancel_or_a_failed_copy_takes_back_what_the_move_made)
     }
 }
 
+// A switch that fails, also one whose flush fails once the pointer is renamed in or removed (a
+// power cut could still undo it), puts the pointer back as it was and leaves the data where it is.
 TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
 {
-    Moving m;
-    write_file(fs::path(m.usual) / pointer_name, m.old + "\r\n# kept as it was\n");
-    const std::string pointer = (fs::path(m.usual) / pointer_name).string();
-    bool failed_once = false;
-    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
-        if (call.op == qxkit::fileops::Op::rename && call.other == pointer && !failed_once) {
-            failed_once = true;
-            return qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES};
-        }
-        return qxkit::fileops::Act{};
-    });
-    MoveResult result = m.run();
-    qxkit::fileops::set_hook({});
-    EXPECT_FALSE(result.moved);
-    EXPECT_EQ(result.message, "Cannot switch over to " + m.target + " (the note in " + m.usual +
-                                  " cannot be written). Nothing was changed.");
-    EXPECT_EQ(read_file(pointer), m.old + "\r\n# kept as it was\n");
-    EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
-    EXPECT_FALSE(fs::exists(m.target));
+    enum class Failing { rename_over_pointer, flush_after_switch };
+    const struct {
+        const char* label;
+        bool into_usual;
+        bool had_pointer;
+        Failing failing;
+    } rows[] = {
+        {"the new pointer cannot be renamed in", false, true, Failing::rename_over_pointer},
+        {"the new pointer's folder cannot be flushed", false, true, Failing::flush_after_switch},
+        {"the new pointer's folder cannot be flushed, where there was none", false, false, Failing::flush_after_switch},
+        {"back into the usual folder, the removal cannot be flushed", true, true, Failing::flush_after_switch},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const std::string pointer = (fs::path(m.usual) / pointer_name).string();
+        const std::string target = row.into_usual ? m.usual : m.target;
+        const std::string old_pointer = m.old + "\r\n# kept as it was\n";
+        if (row.had_pointer)
+            write_file(pointer, old_pointer);
+        else
+            fs::remove(pointer);
+        const FolderTree old_before = folder_tree(m.old);
+        const std::set<std::string> usual_before = fl3test::tree_of(m.usual);
+        bool switched = false;
+        bool failed = false;
+        fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+            const bool at_pointer = (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
+                                    (call.op == qxkit::fileops::Op::remove && call.path == pointer);
+            const bool fail =
+                !failed && (row.failing == Failing::rename_over_pointer
+                                ? call.op == qxkit::fileops::Op::rename && call.other == pointer
+                                : switched && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual);
+            switched = switched || at_pointer;
+            failed = failed || fail;
+            return fail ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO} : qxkit::fileops::Act{};
+        });
+        MoveResult result = move(m.old, target, m.usual, game(), {});
+        qxkit::fileops::set_hook({});
+        EXPECT_TRUE(failed) << "the chosen step was never taken";
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, "Cannot switch over to " + target + " (the note in " + m.usual +
+                                      " cannot be written). Nothing was changed.");
+        EXPECT_EQ(fs::exists(pointer), row.had_pointer);
+        if (row.had_pointer)
+            EXPECT_EQ(read_file(pointer), old_pointer);
+        EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
+        EXPECT_EQ(folder_tree(m.old), old_before);
+        if (row.into_usual)
+            EXPECT_EQ(fl3test::tree_of(m.usual), usual_before) << "the copies are taken back";
+        else
+            EXPECT_FALSE(fs::exists(m.target));
+    }
 }
 
 // When the pointer can be neither switched nor put back as it was, no copy may go: the player's
