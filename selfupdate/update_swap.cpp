@@ -194,6 +194,13 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
             failure = entry.relative + " could not be put in place: " + error;
             return false;
         }
+        // Flushed under its name at once: on FAT32 the name leads to the file's clusters only once
+        // the file is written, and a power cut before that would leave a name on free clusters that
+        // the next start takes for a file in place.
+        if (!qxkit::fileops::sync_file(target, error)) {
+            failure = entry.relative + " cannot be flushed to disk: " + error;
+            return false;
+        }
     }
     return true;
 }
@@ -221,7 +228,7 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
                 make_parent(source);
                 ok = keep_aside(target, source, error);
             }
-            ok = ok && move_with_retries(aside, target, error);
+            ok = ok && move_with_retries(aside, target, error) && qxkit::fileops::sync_file(target, error);
         } else if (is_there(target) && !is_there(source)) {
             make_parent(source);
             ok = move_with_retries(target, source, error);

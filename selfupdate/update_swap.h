@@ -23,12 +23,13 @@ void remove_stray_parts(const std::string& folder);
 // False when there is no journal (or it cannot be read).
 bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);
 
-// Puts every staged file in place, in order. On failure `failure` says which file and why.
+// Puts every staged file in place, in order, each flushed under its name before the next. On failure
+// `failure` says which file and why.
 bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
                   std::string& failure);
 
-// Puts every old file back, last swap first, keeping new files in the staging folder, and then
-// flushes the files put back and the folders they went back into. Answers the files that could not
+// Puts every old file back, last swap first, keeping new files in the staging folder, each flushed
+// under its name as it comes back, and then flushes the files put back and the folders they went back into. Answers the files that could not
 // be put back (each logged); when a flush fails, every file of the journal, since none is surely
 // back.
 std::vector<std::string> swap_back(const std::string& folder, const std::string& staging,

@@ -540,15 +540,20 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                 << folder << " is not flushed between the last file put in place ("
                 << calls[static_cast<std::size_t>(last_put)].other << ") and the removal of "
                 << calls[static_cast<std::size_t>(first_drop)].path;
-        // Each file put in place or back, by this run or by the interrupted one before it.
+        // Each file put in place or back, by this run or by the interrupted one before it. One put in
+        // place by this run is flushed under its name at once, before the next swap: until then its
+        // name may lead to free clusters, which the next start would take for a file in place.
         for (const fs::path& target : target_paths) {
             if (!renamed_to.count(target) || !fs::exists(target))
                 continue;
             const long put = find(
                 0, end, [&](const Call& call) { return call.op == Op::rename && call.other == target; }, true);
-            EXPECT_GE(find(put + 1, first_drop, [&](const Call& call) { return is(call, Op::sync_file, target); }), 0)
-                << target << " is not flushed under its name before the removal of "
-                << calls[static_cast<std::size_t>(first_drop)].path;
+            const long next = put < 0 ? first_drop : find(put + 1, end, [](const Call& call) {
+                return call.op != Op::sync_folder && call.op != Op::sync_file;
+            });
+            ASSERT_GE(next, 0) << target;
+            EXPECT_GE(find(put + 1, next, [&](const Call& call) { return is(call, Op::sync_file, target); }), 0)
+                << target << " is not flushed under its name before " << calls[static_cast<std::size_t>(next)].path;
         }
     }
 }
@@ -695,6 +700,15 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "lib/a.so",
          1,
          {},
+         "The update could not be put in place (lib/a.so cannot be flushed to disk: Input/output error): this copy "
+         "is as it was.",
+         false},
+        {"a file put in place, under its name after the swaps",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         "lib/a.so",
+         2,
+         {},
          "Updated in place: the Ironmark launcher starts again now.",
          true},
         {"the launcher folder after a roll-back",
@@ -710,10 +724,10 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_file,
          "lib/a.so",
-         1,
+         2,
          {".launcher-update/fl3launcher"},
          "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
-         "lib/a.so, sub/new.txt, sub/portable.txt, fl3launcher could not be put back: the next start tries again.",
+         "lib/a.so could not be put back: the next start tries again.",
          true},
     };
     for (const auto& row : rows) {
