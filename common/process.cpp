@@ -219,6 +219,20 @@ int run_captured(const std::vector<std::string>& args, int seconds, std::string&
     return result;
 }
 
+bool wait_or_let_go(SDL_Process* process, Uint64 limit_ms)
+{
+    const Uint64 deadline = SDL_GetTicks() + limit_ms;
+    int exit_code = 0;
+    bool ended = false;
+    while (!(ended = process_ended(process, exit_code)) && SDL_GetTicks() < deadline)
+        SDL_Delay(idle_wait_ms);
+    if (ended)
+        SDL_DestroyProcess(process);
+    else
+        child_platform::let_go(process);
+    return ended;
+}
+
 bool start_detached(const std::string& program, const std::vector<std::string>& args)
 {
     ProcessProperties properties(program, args, ChildInput::none, ChildOutput::none);

@@ -35,6 +35,10 @@ SDL_Process* create_process_quietly(SDL_PropertiesID properties);
 [[nodiscard]] bool process_ended(SDL_Process* process, int& exit_code);
 // Waits until a started child ends and answers its exit code (-1 when it cannot be read).
 int wait_for_exit(SDL_Process* process);
+// Waits up to `limit_ms` for a started helper to end and gives the process up either way: one still
+// running then is let go rather than freed, so its end is still collected and it never stays behind
+// as a zombie until the launcher ends. Answers whether it ended in time.
+bool wait_or_let_go(SDL_Process* process, Uint64 limit_ms);
 
 // The environment a child starts with. Empty means the launcher's own environment at the moment
 // of creation. Keep it alive until the process was created.

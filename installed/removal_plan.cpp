@@ -15,7 +15,6 @@
 #include "common/settings.h"
 #include "games/program_file.h"
 #include "kit/folder_paths.h"
-#include "platform/child_process.h"
 #include "platform/environment.h"
 #include "platform/file_ops.h"
 #include "platform/temp_root.h"
@@ -30,7 +29,6 @@ namespace {
 // the deletion to a copy of itself): 300 checks 100 ms apart.
 constexpr int gone_checks = 300;
 constexpr Uint32 gone_pause_ms = 100;
-constexpr Uint32 wait_pause_ms = 50;
 
 bool is_plain_file(const fs::path& path)
 {
@@ -99,18 +97,8 @@ bool start_and_wait(const std::string& uninstaller)
     }
     const Uint64 limit_ms =
         static_cast<Uint64>(static_cast<int>(setting(setting_index::windows_uninstaller_seconds))) * 1000;
-    const Uint64 deadline = SDL_GetTicks() + limit_ms;
-    int exit_code = 0;
     // Its exit code is not read: only the program file's disappearance counts.
-    bool ended = false;
-    while (!(ended = process_ended(process, exit_code)) && SDL_GetTicks() < deadline)
-        SDL_Delay(wait_pause_ms);
-    // One still running is let go rather than freed: freeing it would never collect its exit, and it
-    // would stay a zombie until the launcher ends.
-    if (ended)
-        SDL_DestroyProcess(process);
-    else
-        child_platform::let_go(process);
+    (void)wait_or_let_go(process, limit_ms);
     return true;
 }
 

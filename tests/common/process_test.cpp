@@ -317,6 +317,31 @@ TEST(ChildProcess, the_launchers_open_files_are_kept_out_of_children)
     ::close(late);
 }
 
+// A helper that outlives its wait (an uninstaller that hands the removal on and lingers, or hangs)
+// is let go rather than freed: its end is still collected, so it never stays a zombie under the
+// launcher. One that ends in time is simply given up.
+TEST(ChildProcess, a_helper_that_outlives_its_wait_is_still_collected)
+{
+    fl3test::TempDir dir;
+    const std::string pid_file = (dir / "pid").string();
+    const std::string go = (dir / "go").string();
+    sdlfe::ProcessProperties lingering(steps({"pid-to:" + pid_file, "wait-file:" + go}), sdlfe::ChildInput::none,
+                                       sdlfe::ChildOutput::none);
+    SDL_Process* process = sdlfe::start_helper_process(lingering.id());
+    ASSERT_NE(process, nullptr) << SDL_GetError();
+    ASSERT_TRUE(fl3test::wait_until([&] { return std::filesystem::exists(pid_file); })) << "the helper did not run";
+    const std::string pid = fl3test::read_file(pid_file);
+    EXPECT_FALSE(sdlfe::wait_or_let_go(process, 100));
+    fl3test::write_file(go, "");
+    EXPECT_TRUE(fl3test::wait_until([&] { return !std::filesystem::exists("/proc/" + pid); }))
+        << "process " << pid << " stays a zombie";
+
+    sdlfe::ProcessProperties quick(steps({}), sdlfe::ChildInput::none, sdlfe::ChildOutput::none);
+    process = sdlfe::start_helper_process(quick.id());
+    ASSERT_NE(process, nullptr) << SDL_GetError();
+    EXPECT_TRUE(sdlfe::wait_or_let_go(process, 60000));
+}
+
 TEST(DetachedStart, the_program_runs_on_and_nothing_of_it_is_left)
 {
     fl3test::TempDir dir;

@@ -1,18 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-#include "common/settings.h"
 #include "installed/removal_plan.h"
 #include "platform/temp_root.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
-#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 using sdlfe::games::removal_plan;
@@ -173,57 +168,6 @@ TEST(RunUninstaller, refuses_what_changed_or_cannot_run)
         EXPECT_TRUE(fs::exists(program));
         EXPECT_FALSE(fs::exists(made));
     }
-}
-
-// An uninstaller may hand the removal on and linger, or hang; once the wait runs out the launcher
-// goes on without it, yet still collects its exit, so it never stays a zombie under the launcher.
-TEST(RunUninstaller, an_uninstaller_that_outlives_the_wait_is_not_left_a_zombie)
-{
-    fl3test::TempDir dir;
-    const fs::path folder = fs::canonical(dir.path());
-    const std::string program = text(folder / "game/fl3.exe");
-    fl3test::write_file(program, "p");
-    const fs::path pid_file = folder / "pid";
-    fl3test::write_file(folder / "game/unins000.exe",
-                        "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nrm -f '" + program + "'\nexec sleep 600\n");
-    fs::permissions(folder / "game/unins000.exe", fs::perms::owner_all);
-    fl3test::write_file(folder / "game/unins000.dat", "");
-    const RemovalPlan plan = removal_plan(program, Game::fl3);
-    ASSERT_EQ(plan.kind, RemovalPlan::uninstaller);
-
-    // The shortest wait the setting takes.
-    struct ShortWait {
-        ShortWait()
-        {
-            std::vector<std::string> lines;
-            sdlfe::apply_settings_text("{\"windows_uninstaller_seconds\": 60}", "test", lines);
-        }
-        ~ShortWait() { (void)sdlfe::read_launcher_settings("", ""); }
-    } short_wait;
-    // Ends the lingering uninstaller also when a check stops the test early.
-    struct Ender {
-        fs::path pid_file;
-        bool ended = false;
-        ~Ender()
-        {
-            const std::string pid = fl3test::read_file(pid_file);
-            if (!ended && !pid.empty())
-                ::kill(static_cast<pid_t>(std::stol(pid)), SIGKILL);
-        }
-    } ender{pid_file};
-
-    std::string error;
-    ASSERT_TRUE(run_uninstaller(program, Game::fl3, plan, error)) << error;
-    const pid_t pid = static_cast<pid_t>(std::stol(fl3test::read_file(pid_file)));
-    ASSERT_EQ(::kill(pid, 0), 0) << "it should still run after the wait";
-
-    ASSERT_EQ(::kill(pid, SIGKILL), 0);
-    ender.ended = true;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    const bool collected = fl3test::wait_until([&] { return !fs::exists(proc); }, std::chrono::seconds(20));
-    EXPECT_TRUE(collected) << "process " << pid << " stays a zombie";
-    if (!collected)
-        (void)::waitpid(pid, nullptr, 0);
 }
 
 TEST(RunUninstaller, moves_an_appimage_only_into_a_test_trash)
