@@ -98,6 +98,21 @@ bool move_file_across(const std::string& from, const std::string& to, std::strin
     return true;
 }
 
+// Shows the flush to the hook, then opens the path, hands it to `flush` (fsync, syncfs) and closes it.
+bool flush_path(Op op, const std::string& path, int open_flags, int (*flush)(int), std::string& error)
+{
+    if (!before(op, path, error))
+        return false;
+    if (flushes_skipped())
+        return true;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | open_flags);
+    if (fd < 0)
+        return fail_with(errno, error);
+    bool ok = flush(fd) == 0 || fail_with(errno, error);
+    ::close(fd);
+    return ok;
+}
+
 bool remove_tree_inner(const std::string& path, std::string& first_error)
 {
     struct stat info {};
@@ -177,49 +192,21 @@ bool link(const std::string& from, const std::string& to, std::string& error)
 
 bool sync_file(const std::string& path, std::string& error)
 {
-    if (!before(Op::sync_file, path, error))
-        return false;
-    if (flushes_skipped())
-        return true;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail_with(errno, error);
-    bool ok = fsync(fd) == 0 || fail_with(errno, error);
-    ::close(fd);
-    return ok;
+    return flush_path(Op::sync_file, path, 0, fsync, error);
 }
 
 bool sync_folder(const std::string& path, std::string& error)
 {
-    if (!before(Op::sync_folder, path, error))
-        return false;
-    if (flushes_skipped())
-        return true;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return fail_with(errno, error);
-    bool ok = fsync(fd) == 0 || fail_with(errno, error);
-    ::close(fd);
-    return ok;
+    return flush_path(Op::sync_folder, path, O_DIRECTORY, fsync, error);
 }
 
 bool sync_file_system(const std::string& path, std::string& error)
 {
-    if (!before(Op::sync_file_system, path, error))
-        return false;
-    if (flushes_skipped())
-        return true;
 #ifdef __linux__
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail_with(errno, error);
-    bool ok = syncfs(fd) == 0 || fail_with(errno, error);
-    ::close(fd);
-    return ok;
+    return flush_path(Op::sync_file_system, path, 0, syncfs, error);
 #else
     // No call flushes one file system here and reports its errors: all of them are flushed.
-    ::sync();
-    return true;
+    return flush_path(Op::sync_file_system, path, 0, [](int) { ::sync(); return 0; }, error);
 #endif
 }
 

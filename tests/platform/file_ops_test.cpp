@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/file_ops.h"
 #include "support/crash.h"
@@ -73,8 +76,8 @@ TEST(FileOps, atomic_write_keeps_the_old_content_when_any_step_fails)
     const std::string path = (dir / "fl3.cfg").string();
     fl3test::write_file(path, "old\n");
 
-    // Calls of one atomic write: open of the temporary file, its data, the rename.
-    for (int k = 1; k <= 3; ++k) {
+    // Calls of one atomic write: open of the temporary file, its data, its flush, the rename.
+    for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE(k);
         fileops::set_hook(fileops::fail_at(k, ENOSPC));
         std::string error;
@@ -97,7 +100,7 @@ TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
 {
     fl3test::TempDir dir;
     const std::string path = (dir / "record.txt").string();
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= 5; ++k) {
         SCOPED_TRACE(k);
         fl3test::write_file(path, "old");
         fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
@@ -112,6 +115,56 @@ TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
             EXPECT_EQ(now, "new");
         }
     }
+}
+
+// Every flush is shown to the hook, so tests can check what reached the disk before a switch-over,
+// and one that cannot be made says why.
+TEST(FileOps, every_flush_is_shown_to_the_hook_and_says_why_it_failed)
+{
+    HookReset reset;
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "file", "x");
+    const std::string file = (dir / "file").string();
+    const std::string missing = (dir / "missing").string();
+    const struct {
+        const char* label;
+        fileops::Op op;
+        std::function<bool(const std::string& path, std::string& error)> flush;
+    } rows[] = {
+        {"a file", fileops::Op::sync_file, fileops::sync_file},
+        {"a folder", fileops::Op::sync_folder,
+         [](const std::string& path, std::string& error) {
+             return fileops::sync_folder(fs::path(path).parent_path().string(), error);
+         }},
+        {"the file system", fileops::Op::sync_file_system, fileops::sync_file_system},
+        {"a writer's close", fileops::Op::sync_file,
+         [](const std::string& path, std::string& error) {
+             fileops::Writer writer;
+             return writer.open(path, error) && writer.write("y", 1, error) && writer.close(error, true);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<fileops::Call> flushes;
+        fileops::set_hook([&](const fileops::Call& call) {
+            if (call.op == row.op)
+                flushes.push_back(call);
+            return fileops::Act{};
+        });
+        std::string error;
+        EXPECT_TRUE(row.flush(file, error)) << error;
+        ASSERT_EQ(flushes.size(), 1u);
+        EXPECT_EQ(flushes[0].path, row.op == fileops::Op::sync_folder ? dir.path().string() : file);
+
+        fileops::set_hook(fileops::fail_op_from(row.op, 1, EIO));
+        error.clear();
+        EXPECT_FALSE(row.flush(file, error));
+        EXPECT_EQ(error, fileops::error_text(EIO));
+        fileops::set_hook({});
+    }
+    std::string error;
+    EXPECT_FALSE(fileops::sync_file_system(missing, error));
+    EXPECT_EQ(error, fileops::error_text(ENOENT));
 }
 
 TEST(FileOps, a_disk_that_fills_fails_the_write_and_removes_the_part)
