@@ -142,7 +142,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     // What was carried is on the new copy's disk before anything of the older copy moves: where the
     // two lie on different drives, nothing else orders one disk's writes after the other's.
     if (!qxkit::fileops::sync_file_system(new_folder, error)) {
-        result.message = "the new copy in " + new_folder + " could not be flushed to disk (" + error + ")" + older_stays;
+        result.message =
+            "the new copy in " + new_folder + " could not be flushed to disk (" + error + ")" + older_stays;
         return result;
     }
 

@@ -131,8 +131,8 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     // The entries moved aside and the journal keep their new names through a power cut before
     // anything moves in over their old places; on FAT32 a renamed entry is whole only once flushed.
     if (!qxkit::fileops::sync_file_system(text_of(folder), failure)) {
-        error = "the installed copy moved aside could not be flushed to disk (" + failure +
-                "); the installed one is kept";
+        error =
+            "the installed copy moved aside could not be flushed to disk (" + failure + "); the installed one is kept";
         return false;
     }
 

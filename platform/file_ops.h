@@ -13,7 +13,18 @@
 
 namespace qxkit::fileops {
 
-enum class Op { rename, remove, create_folder, write, write_data, link, sync_file, sync_folder, sync_file_system, set_mode };
+enum class Op {
+    rename,
+    remove,
+    create_folder,
+    write,
+    write_data,
+    link,
+    sync_file,
+    sync_folder,
+    sync_file_system,
+    set_mode
+};
 
 struct Call {
     Op op = Op::write;

@@ -98,6 +98,19 @@ bool move_file_across(const std::string& from, const std::string& to, std::strin
     return true;
 }
 
+// Flushes the file system that holds the open file.
+int flush_file_system(int fd)
+{
+#ifdef __linux__
+    return syncfs(fd);
+#else
+    // No call flushes one file system here and reports its errors: all of them are flushed.
+    (void)fd;
+    ::sync();
+    return 0;
+#endif
+}
+
 // Shows the flush to the hook, then opens the path, hands it to `flush` (fsync, syncfs) and closes it.
 bool flush_path(Op op, const std::string& path, int open_flags, int (*flush)(int), std::string& error)
 {
@@ -190,10 +203,7 @@ bool link(const std::string& from, const std::string& to, std::string& error)
     return true;
 }
 
-bool sync_file(const std::string& path, std::string& error)
-{
-    return flush_path(Op::sync_file, path, 0, fsync, error);
-}
+bool sync_file(const std::string& path, std::string& error) { return flush_path(Op::sync_file, path, 0, fsync, error); }
 
 bool sync_folder(const std::string& path, std::string& error)
 {
@@ -202,12 +212,7 @@ bool sync_folder(const std::string& path, std::string& error)
 
 bool sync_file_system(const std::string& path, std::string& error)
 {
-#ifdef __linux__
-    return flush_path(Op::sync_file_system, path, 0, syncfs, error);
-#else
-    // No call flushes one file system here and reports its errors: all of them are flushed.
-    return flush_path(Op::sync_file_system, path, 0, [](int) { ::sync(); return 0; }, error);
-#endif
+    return flush_path(Op::sync_file_system, path, 0, flush_file_system, error);
 }
 
 bool set_mode(const std::string& path, unsigned mode, std::string& error)

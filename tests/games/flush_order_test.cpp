@@ -88,7 +88,9 @@ const Scenario first_install_in_games_folder{[](Place& p) { fs::create_directori
                                              [](const Place& p) { return p.games; }, recover_games_folder};
 
 const Scenario update_in_own_folder{
-    [](Place& p) { make_folder_tree(p.own, joined({game_folder_records(), players_own(), old_copy()})); },
+    [](Place& p) {
+        make_folder_tree(p.own, joined({game_folder_records(), players_own(), old_copy()}));
+    },
     [](Place& p) { return p.install(true).text; }, [](const Place& p) { return p.own; },
     [](const Place& p) { sdlfe::games::recover_swap(p.own, fl3); }};
 
@@ -128,10 +130,8 @@ struct Step {
 Step changed_in(const fs::path& folder)
 {
     return {"the last change in " + folder.string(), [folder](const Call& call) {
-                const bool writes =
-                    call.op == Op::write || call.op == Op::write_data || call.op == Op::create_folder;
-                return (writes && within(call.path, folder)) ||
-                       (call.op == Op::rename && within(call.other, folder));
+                const bool writes = call.op == Op::write || call.op == Op::write_data || call.op == Op::create_folder;
+                return (writes && within(call.path, folder)) || (call.op == Op::rename && within(call.other, folder));
             }};
 }
 
@@ -144,9 +144,8 @@ Step renamed(const fs::path& from, const fs::path& to)
 
 Step moved_into(const fs::path& folder)
 {
-    return {"a move into " + folder.string(), [folder](const Call& call) {
-                return call.op == Op::rename && strictly_within(call.other, folder);
-            }};
+    return {"a move into " + folder.string(),
+            [folder](const Call& call) { return call.op == Op::rename && strictly_within(call.other, folder); }};
 }
 
 Step moved_out_of(const fs::path& folder)
