@@ -45,6 +45,7 @@ struct Place {
     fs::path own = dir / "Ferrolance 3";
     fs::path older = dir / "old-games/fl3";
     fs::path zip = dir / "Ferro3-v2.0.0-win64.zip";
+    std::optional<FakeGame> new_game; // the program of the copy that retires an older one
     std::string log;
 
     Place() { write_file(zip, zip_bytes(release_entries("2.0.0", stamped_program("2.0.0")))); }
@@ -94,13 +95,11 @@ const Scenario update_in_own_folder{
     [](Place& p) { return p.install(true).text; }, [](const Place& p) { return p.own; },
     [](const Place& p) { sdlfe::games::recover_swap(p.own, fl3); }};
 
-std::optional<FakeGame> new_game; // the retired copy's successor answers its status
-
 const Scenario retire_older{
     [](Place& p) {
         make_folder_tree(p.own, joined({game_folder_records(), new_copy()}));
-        new_game.emplace(p.own, "fl3.exe");
-        new_game->script(
+        p.new_game.emplace(p.own, "fl3.exe");
+        p.new_game->script(
             "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
         make_folder_tree(p.older.parent_path(),
                          joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(), players_own()}))}));
@@ -233,7 +232,6 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
         });
         const std::string answer = row.scenario.run(p);
         qxkit::fileops::set_hook({});
-        new_game.reset();
         ASSERT_FALSE(answer.starts_with("Nothing") || answer.find("stays") != std::string::npos) << answer;
 
         const long end = static_cast<long>(calls.size());
@@ -317,7 +315,6 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
         });
         const std::string answer = row.scenario.run(p);
         qxkit::fileops::set_hook({});
-        new_game.reset();
         EXPECT_EQ(answer, row.answer(p));
         if (row.kept == nullptr) {
             const FolderTree now = folder_tree(watched);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "installed/removal_plan.h"
 #include "platform/temp_root.h"
