@@ -51,25 +51,12 @@ std::string repointed_text(const std::string& text, const std::string& from, con
     return out;
 }
 
-// Writes the pointer text to its temporary name, flushed, and renames it over the pointer, so the
-// pointer on disk is always whole. The temporary file goes when either step fails. A folder that
-// cannot be flushed after the rename fails it too: a power cut could still bring back the pointer
-// it replaced.
+// Replaces the pointer through its temporary name, so the pointer on disk is always whole, and puts
+// its new name on the disk: a switch a power cut could still undo has not happened.
 bool replace_pointer(const std::string& usual, const std::string& text)
 {
-    const std::string pointer = join(usual, pointer_name);
-    const std::string temporary = join(usual, pointer_temporary_name);
     std::string error;
-    fileops::Writer writer;
-    bool ok = writer.open(temporary, error) && writer.write(text.data(), text.size(), error) &&
-              writer.close(error, true) && fileops::rename(temporary, pointer, error);
-    if (!ok) {
-        writer.discard();
-        std::string ignored;
-        (void)fileops::remove(temporary, ignored);
-        return false;
-    }
-    return fileops::sync_folder(usual, error);
+    return fileops::replace_file(join(usual, pointer_name), join(usual, pointer_temporary_name), text, error);
 }
 
 // Flushes the folders that received copies, so that no copied file can vanish with a power cut
@@ -226,21 +213,23 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
     const Pointer back = read_pointer(usual, game);
     if (switched && back.problem.empty() && same_folder(back.path, target)) {
         // Flushed, so that a power cut cannot bring the note back and mark the finished folder as
-        // a copy cut short.
+        // a copy cut short. A target that cannot be flushed is not trusted with the data: the
+        // switch is taken back as one that failed, the note back in place should both copies stay.
         (void)fileops::remove(join(target, copying_name), error);
-        (void)fileops::sync_folder(target, error);
-        result.moved = true;
-        return result;
+        if (fileops::sync_folder(target, error)) {
+            result.moved = true;
+            return result;
+        }
+        (void)fileops::write_file(join(target, copying_name), copying_note_text, error);
     }
 
     bool restored = false;
     if (had_pointer) {
         restored = replace_pointer(usual, old_pointer);
     } else {
-        restored = fileops::remove(pointer, error) && !exists_quietly(pointer);
-        // The copy is undone next: a pointer that a power cut brought back would name an emptied target.
-        if (restored)
-            (void)fileops::sync_folder(usual, error);
+        // The copy is undone next: a pointer that a power cut brought back would name an emptied
+        // target, so the removal counts only once it is flushed.
+        restored = fileops::remove(pointer, error) && !exists_quietly(pointer) && fileops::sync_folder(usual, error);
     }
     if (restored)
         return run.fail("Cannot switch over to " + target + " (the note in " + usual + " cannot be written)" +

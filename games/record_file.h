@@ -1,5 +1,7 @@
 // A record whose content is read back (not only its existence) is written through "<name>.part",
-// flushed and renamed over the old one, so a stop never leaves a half-written record behind.
+// flushed, renamed over the old one and flushed again under its name with its folder, so a stop
+// never leaves a half-written record behind, and the clean-up that removes a stopped write's
+// "<name>.part" never takes the record with it.
 #pragma once
 
 #include <filesystem>

@@ -1,11 +1,14 @@
-// The test hook of the file-operations layer; the operations themselves are in the per-system file.
+// The test hook of the file-operations layer and the writes made of other operations alone; the
+// operations themselves are in the per-system file.
 #include "platform/file_ops.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 namespace qxkit::fileops {
@@ -73,6 +76,23 @@ bool before(Op op, std::string_view path, std::string& error, std::string_view o
         return false;
     }
     return true;
+}
+
+bool replace_file(const std::string& path, const std::string& part, std::string_view bytes, std::string& error,
+                  unsigned mode)
+{
+    Writer writer;
+    if (!writer.open(part, error, mode) || !writer.write(bytes.data(), bytes.size(), error) ||
+        !writer.close(error, true))
+        return false;
+    if (!rename(part, path, error)) {
+        // Past the hook: a clean-up that a test's refusing hook could block would leave `part` behind.
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return false;
+    }
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return sync_file(path, error) && sync_folder(folder.empty() ? "." : folder, error);
 }
 
 std::string error_text(int error_number) { return std::generic_category().message(error_number); }

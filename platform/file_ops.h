@@ -89,6 +89,13 @@ bool flushes_skipped();
 // waited for file by file. The hook sees it, with `path`, like the flushes above.
 [[nodiscard]] bool sync_file_system(const std::string& path, std::string& error);
 
+// How sync_file_system flushes a file system, chosen by its type (on Linux the f_type of statfs).
+// Most flush themselves alone. Linux answers that call for a file system served by a program
+// through FUSE (NTFS through ntfs-3g, exFAT through exfat-fuse) without asking the program, whose
+// writes wait in the page cache of the device it writes to: there every file system is flushed.
+enum class WholeFlush { this_file_system, every_file_system };
+WholeFlush whole_flush_for(unsigned long file_system_type);
+
 // Sets the permission bits of a file (links followed), replacing the ones it had.
 [[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);
 
@@ -105,9 +112,18 @@ bool flushes_skipped();
 // Writes `bytes` as the whole new content of `path`, checking every write and the close.
 [[nodiscard]] bool write_file(const std::string& path, std::string_view bytes, std::string& error);
 
-// Writes `bytes` to a temporary name in the same folder, flushes it to disk and renames it over
-// `path`, so a reader sees the old content or the new one, never a part. On failure the old file
-// is untouched and the temporary file is removed.
+// Replaces the content of `path` through the file `part` beside it, so a reader sees the old
+// content or the new one, never a part: `bytes` are written to `part` with `mode` and flushed, `part`
+// is renamed over `path`, and the file is flushed again under its name and its folder flushed.
+// Until then FAT32 and exFAT keep the entry of `part` on the disk, naming the same clusters as
+// `path`: a removal of `part` by name (a clean-up of a stopped write) would free them, and a power
+// cut could leave `path` empty or old. A failure before the rename leaves `path` untouched and
+// removes `part`; a flush that fails after it leaves the new content in place and still fails the
+// write, since its name is not surely on the disk.
+[[nodiscard]] bool replace_file(const std::string& path, const std::string& part, std::string_view bytes,
+                                std::string& error, unsigned mode = 0644);
+
+// replace_file through a temporary name unique to the call, keeping the permission bits `path` had.
 [[nodiscard]] bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error);
 
 // A file being written piece by piece (unpacking, copying). Every write and the close are checked;

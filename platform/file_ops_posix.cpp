@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 #include <vector>
 
@@ -102,13 +105,16 @@ bool move_file_across(const std::string& from, const std::string& to, std::strin
 int flush_file_system(int fd)
 {
 #ifdef __linux__
-    return syncfs(fd);
-#else
-    // No call flushes one file system here and reports its errors: all of them are flushed.
+    struct statfs info {};
+    if (fstatfs(fd, &info) != 0)
+        return -1;
+    if (whole_flush_for(static_cast<unsigned long>(info.f_type)) == WholeFlush::this_file_system)
+        return syncfs(fd);
+#endif
+    // No call flushes this one file system and reports its errors: all of them are flushed.
     (void)fd;
     ::sync();
     return 0;
-#endif
 }
 
 // Shows the flush to the hook, then opens the path, hands it to `flush` (fsync, syncfs) and closes it.
@@ -170,6 +176,12 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
 }
 
 } // namespace
+
+WholeFlush whole_flush_for(unsigned long file_system_type)
+{
+    constexpr unsigned long fuse_type = 0x65735546; // FUSE_SUPER_MAGIC, for "fuse" and "fuseblk" alike
+    return file_system_type == fuse_type ? WholeFlush::every_file_system : WholeFlush::this_file_system;
+}
 
 bool rename(const std::string& from, const std::string& to, std::string& error)
 {
@@ -272,25 +284,12 @@ bool write_file(const std::string& path, std::string_view bytes, std::string& er
 
 bool write_file_atomic(const std::string& path, std::string_view bytes, std::string& error)
 {
-    std::string part = temporary_beside(path);
     // A file the player closed to others stays closed after it is rewritten.
     unsigned mode = 0644;
     struct stat old {};
     if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         mode = old.st_mode & 07777;
-    Writer writer;
-    if (!writer.open(part, error, mode) || !writer.write(bytes.data(), bytes.size(), error))
-        return false;
-    if (!writer.close(error, true)) {
-        std::string ignored;
-        (void)remove(part, ignored);
-        return false;
-    }
-    if (!rename(part, path, error)) {
-        ::unlink(part.c_str());
-        return false;
-    }
-    return true;
+    return replace_file(path, temporary_beside(path), bytes, error, mode);
 }
 
 Writer::~Writer() { discard(); }

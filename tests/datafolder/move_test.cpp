@@ -255,7 +255,7 @@ TEST(DataMove, a_cancel_or_a_failed_copy_takes_back_what_the_move_made)
 // power cut could still undo it), puts the pointer back as it was and leaves the data where it is.
 TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
 {
-    enum class Failing { rename_over_pointer, flush_after_switch };
+    enum class Failing { rename_over_pointer, flush_after_switch, new_name_of_pointer, flush_after_note };
     const struct {
         const char* label;
         bool into_usual;
@@ -266,6 +266,8 @@ TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
         {"the new pointer's folder cannot be flushed", false, true, Failing::flush_after_switch},
         {"the new pointer's folder cannot be flushed, where there was none", false, false, Failing::flush_after_switch},
         {"back into the usual folder, the removal cannot be flushed", true, true, Failing::flush_after_switch},
+        {"the new pointer cannot be flushed under its name", false, true, Failing::new_name_of_pointer},
+        {"the copying note's removal cannot be flushed", false, true, Failing::flush_after_note},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -285,10 +287,22 @@ TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
         qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
             const bool at_pointer = (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
                                     (call.op == qxkit::fileops::Op::remove && call.path == pointer);
-            const bool fail =
-                !failed && (row.failing == Failing::rename_over_pointer
-                                ? call.op == qxkit::fileops::Op::rename && call.other == pointer
-                                : switched && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual);
+            bool step = false;
+            switch (row.failing) {
+            case Failing::rename_over_pointer:
+                step = call.op == qxkit::fileops::Op::rename && call.other == pointer;
+                break;
+            case Failing::flush_after_switch:
+                step = switched && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual;
+                break;
+            case Failing::new_name_of_pointer:
+                step = call.op == qxkit::fileops::Op::sync_file && call.path == pointer;
+                break;
+            case Failing::flush_after_note:
+                step = call.op == qxkit::fileops::Op::sync_folder && call.path == target && switched;
+                break;
+            }
+            const bool fail = !failed && step;
             switched = switched || at_pointer;
             failed = failed || fail;
             return fail ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO} : qxkit::fileops::Act{};
@@ -318,9 +332,11 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
     const struct {
         const char* label;
         bool had_pointer;
+        bool flush_fails; // the new pointer reads back wrong, and its removal cannot be flushed
     } rows[] = {
-        {"an old pointer that cannot be written back", true},
-        {"no old pointer, and one that cannot be removed", false},
+        {"an old pointer that cannot be written back", true, false},
+        {"no old pointer, and one that cannot be removed", false, false},
+        {"no old pointer, and one whose removal cannot be flushed", false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -329,11 +345,20 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
         if (!row.had_pointer)
             fs::remove(pointer);
         const FolderTree old_before = folder_tree(m.old);
+        bool removed = false;
         fl3test::FileOpsHookReset reset;
         qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
-            const bool at_pointer = (call.op == qxkit::fileops::Op::rename && call.other == pointer) ||
-                                    (call.op == qxkit::fileops::Op::remove && call.path == pointer);
-            return at_pointer ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES} : qxkit::fileops::Act{};
+            const bool renamed_in = call.op == qxkit::fileops::Op::rename && call.other == pointer;
+            const bool removing = call.op == qxkit::fileops::Op::remove && call.path == pointer;
+            if (!row.flush_fails)
+                return renamed_in || removing ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES}
+                                              : qxkit::fileops::Act{};
+            if (call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual && !removed)
+                write_file(pointer, m.dir.str() + "/elsewhere\n");
+            removed = removed || removing;
+            return removed && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual
+                       ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO}
+                       : qxkit::fileops::Act{};
         });
         MoveResult result = m.run();
         qxkit::fileops::set_hook({});
@@ -405,7 +430,10 @@ TEST(DataMove, the_pointers_switch_is_flushed_either_way)
     } rows[] = {
         {"to another folder", false, true, false, {Step::switch_pointer, Step::drop_note}},
         {"back into the usual folder", true, true, false, {Step::switch_pointer, Step::drop_note}},
-        {"a new pointer that reads back wrong, where there was none", false, false, true,
+        {"a new pointer that reads back wrong, where there was none",
+         false,
+         false,
+         true,
          {Step::switch_pointer, Step::put_back_no_pointer}},
     };
     for (const auto& row : rows) {

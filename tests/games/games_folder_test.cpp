@@ -4,13 +4,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/portable_mode.h"
 #include "datafolder/family_record.h"
 #include "games/copy_fixture.h"
 #include "games/games_folder.h"
 #include "platform/file_ops.h"
+#include "support/file_tree.h"
 #include "support/folder_tree.h"
+#include "support/replaced_names.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -156,6 +159,39 @@ TEST(GamesFolder, claiming_a_games_folder)
         } else {
             EXPECT_EQ(folder_tree(folder), before) << row.label;
         }
+    }
+}
+
+// The claim's record comes from "rebuild-game-folder.txt.part", which every recovery removes by name:
+// its name is on the disk before anything else changes, and a claim whose record cannot be put
+// there has failed.
+TEST(GamesFolder, a_claims_record_is_on_the_disk_under_its_name_before_anything_else)
+{
+    TempDir dir;
+    const fs::path folder = dir / "Ferrolance 3";
+    const std::string record = (folder / "rebuild-game-folder.txt").string();
+    std::vector<qxkit::fileops::Call> calls;
+    FileOpsHookReset reset;
+    qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+        calls.push_back(call);
+        return qxkit::fileops::Act{};
+    });
+    std::string reason;
+    ASSERT_TRUE(take_game_folder(folder.string(), fl3, reason)) << reason;
+    EXPECT_EQ(first_name_left_unflushed(calls, renamed_from_part()), "");
+
+    for (const qxkit::fileops::Op op : {qxkit::fileops::Op::sync_file, qxkit::fileops::Op::sync_folder}) {
+        SCOPED_TRACE(op == qxkit::fileops::Op::sync_file ? "the record under its name" : "its folder");
+        fs::remove_all(folder);
+        bool renamed = false;
+        qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+            renamed = renamed || (call.op == qxkit::fileops::Op::rename && call.other == record);
+            return renamed && call.op == op ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO}
+                                            : qxkit::fileops::Act{};
+        });
+        reason.clear();
+        EXPECT_FALSE(take_game_folder(folder.string(), fl3, reason));
+        EXPECT_EQ(reason, folder.string() + " could not be written to");
     }
 }
 

@@ -69,27 +69,57 @@ TEST(FileOps, remove_tree_never_follows_links)
     EXPECT_TRUE(fileops::remove_tree((dir / "tree").string(), error)) << "nothing there is success";
 }
 
-TEST(FileOps, atomic_write_keeps_the_old_content_when_any_step_fails)
+// A file replaced through a part is flushed before its rename, then again under its name with its
+// folder: until then FAT32 keeps the part's entry on the same clusters, and a clean-up removing the
+// part by name, or a power cut, would take the new content away.
+TEST(FileOps, atomic_write_puts_the_new_name_on_the_disk_and_fails_when_any_step_fails)
 {
     HookReset reset;
     fl3test::TempDir dir;
     const std::string path = (dir / "fl3.cfg").string();
     fl3test::write_file(path, "old\n");
 
-    // Calls of one atomic write: open of the temporary file, its data, its flush, the rename.
-    for (int k = 1; k <= 4; ++k) {
+    std::vector<fileops::Call> calls;
+    fileops::set_hook([&](const fileops::Call& call) {
+        calls.push_back(call);
+        return fileops::Act{};
+    });
+    std::string error;
+    ASSERT_TRUE(fileops::write_file_atomic(path, "new\n", error)) << error;
+    fileops::set_hook({});
+    ASSERT_EQ(calls.size(), 6u);
+    const std::string part = calls[0].path;
+    EXPECT_EQ(fs::path(part).parent_path(), dir.path());
+    struct {
+        fileops::Op op;
+        std::string path;
+        std::string other;
+    } const expected[] = {
+        {fileops::Op::write, part, ""},     {fileops::Op::write_data, part, ""},
+        {fileops::Op::sync_file, part, ""}, {fileops::Op::rename, part, path},
+        {fileops::Op::sync_file, path, ""}, {fileops::Op::sync_folder, dir.path().string(), ""},
+    };
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(calls[i].op, expected[i].op);
+        EXPECT_EQ(calls[i].path, expected[i].path);
+        EXPECT_EQ(calls[i].other, expected[i].other);
+    }
+
+    // A failure up to the rename keeps the old content; one after it fails the write all the same.
+    for (int k = 1; k <= 6; ++k) {
         SCOPED_TRACE(k);
+        fl3test::write_file(path, "old\n");
         fileops::set_hook(fileops::fail_at(k, ENOSPC));
-        std::string error;
+        error.clear();
         EXPECT_FALSE(fileops::write_file_atomic(path, "new\n", error));
         EXPECT_EQ(error, fileops::error_text(ENOSPC));
-        EXPECT_EQ(fl3test::read_file(path), "old\n");
+        EXPECT_EQ(fl3test::read_file(path), k <= 4 ? "old\n" : "new\n");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
             << "the temporary file is left behind";
     }
     fileops::set_hook({});
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
-    std::string error;
     ASSERT_TRUE(fileops::write_file_atomic(path, "new\n", error)) << error;
     EXPECT_EQ(fl3test::read_file(path), "new\n");
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
@@ -100,7 +130,7 @@ TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
 {
     fl3test::TempDir dir;
     const std::string path = (dir / "record.txt").string();
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = 1; k <= 7; ++k) {
         SCOPED_TRACE(k);
         fl3test::write_file(path, "old");
         fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
@@ -109,11 +139,33 @@ TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
         });
         std::string now = fl3test::read_file(path);
         if (end == fl3test::ChildEnd::stopped)
-            EXPECT_EQ(now, "old");
+            EXPECT_EQ(now, k <= 4 ? "old" : "new");
         else {
             EXPECT_EQ(end, fl3test::ChildEnd::finished);
             EXPECT_EQ(now, "new");
         }
+    }
+}
+
+// One call flushes a file system of its own; Linux answers it for a FUSE file system without asking
+// the program that writes its device, so every file system is flushed there.
+TEST(FileOps, a_whole_file_system_is_flushed_by_the_call_its_type_heeds)
+{
+    const struct {
+        const char* label;
+        unsigned long type;
+        fileops::WholeFlush flush;
+    } rows[] = {
+        {"ext4", 0xEF53, fileops::WholeFlush::this_file_system},
+        {"XFS", 0x58465342, fileops::WholeFlush::this_file_system},
+        {"btrfs", 0x9123683E, fileops::WholeFlush::this_file_system},
+        {"tmpfs", 0x01021994, fileops::WholeFlush::this_file_system},
+        {"FAT32 (the kernel's own driver)", 0x4d44, fileops::WholeFlush::this_file_system},
+        {"FUSE (NTFS through ntfs-3g, exFAT through exfat-fuse)", 0x65735546, fileops::WholeFlush::every_file_system},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(fileops::whole_flush_for(row.type), row.flush);
     }
 }
 
