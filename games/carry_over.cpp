@@ -99,6 +99,13 @@ bool copy_one_file(const fs::path& from, const fs::path& to, std::string& error)
     return ok && writer.close(error);
 }
 
+// A real folder with nothing in it; links are not followed.
+bool empty_folder(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(folder, ec)) && !ec && fs::is_empty(folder, ec) && !ec;
+}
+
 } // namespace
 
 DigestMap hash_tree(const fs::path& root)
@@ -170,9 +177,20 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
 
     std::error_code ec;
     bool aside_is_folder = fs::is_directory(fs::symlink_status(aside, ec)) && !ec;
-    if (nothing_at(copy) && aside_is_folder && installed_here(aside, game)) {
+    // A whole copy aside beside a game's folder that holds none is the installed copy of a
+    // carry-over stopped between its renames, and the only copy of the player's files. A file
+    // system that keeps no order can leave the game's name on an empty folder then, which gives
+    // way to it; anything else there may be the player's, so both stay for the player to sort out.
+    if (aside_is_folder && installed_here(aside, game) && !installed_here(copy, game)) {
         std::string failure;
-        if (!qxkit::fileops::rename(text_of(aside), text_of(copy), failure)) {
+        const bool in_the_way = !nothing_at(copy);
+        if (in_the_way && !empty_folder(copy)) {
+            error = text_of(copy) + " is not a game the launcher installed, and the installed one waits in " +
+                    text_of(aside) + ": move " + text_of(copy) + " and try again";
+            return false;
+        }
+        if ((in_the_way && !qxkit::fileops::remove(text_of(copy), failure)) ||
+            !qxkit::fileops::rename(text_of(aside), text_of(copy), failure)) {
             error = "the installed copy waits in " + text_of(aside) + " and could not be put back (" + failure +
                     "): close the game and try again";
             return false;
