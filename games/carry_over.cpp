@@ -272,20 +272,31 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
         error = "the new copy could not be flushed to disk (" + failure + "): nothing was changed";
         return false;
     }
-    if (existed && !qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
-        error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
-        return false;
+    // After a failure once the installed copy moved aside: it goes back, and the answer says
+    // whether it did.
+    auto put_back = [&]() -> std::string {
+        if (!existed)
+            return "";
+        std::string back;
+        if (qxkit::fileops::rename(text_of(aside), text_of(copy), back))
+            return "; the installed one is kept";
+        return "; the installed one waits in " + text_of(aside) + " and comes back at the next try";
+    };
+    if (existed) {
+        if (!qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
+            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+            return false;
+        }
+        // The installed copy's move aside is on the disk before the new copy takes its name: on a
+        // file system that keeps no order, a power cut could otherwise keep the game's name on a
+        // folder whose entries never arrived.
+        if (!qxkit::fileops::sync_file_system(text_of(base), failure)) {
+            error = "the installed copy moved aside could not be flushed to disk (" + failure + ")" + put_back();
+            return false;
+        }
     }
     if (!qxkit::fileops::rename(text_of(staging), text_of(copy), failure)) {
-        std::string suffix;
-        if (existed) {
-            std::string back;
-            if (qxkit::fileops::rename(text_of(aside), text_of(copy), back))
-                suffix = "; the installed one is kept";
-            else
-                suffix = "; the installed one waits in " + text_of(aside) + " and comes back at the next try";
-        }
-        error = "the new copy could not be put in place (" + failure + ")" + suffix;
+        error = "the new copy could not be put in place (" + failure + ")" + put_back();
         return false;
     }
 

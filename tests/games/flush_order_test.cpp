@@ -194,6 +194,7 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
                  {p.staging, changed_in(p.staging / "user.cfg.part"),
                   renamed(p.staging / "user.cfg.part", p.staging / "user.cfg")},
                  {p.staging, changed_in(p.staging), renamed(p.copy, p.aside)},
+                 {p.games, renamed(p.copy, p.aside), renamed(p.staging, p.copy)},
                  {p.games, renamed(p.staging, p.copy), removal_in(p.aside)},
              };
          }},
@@ -279,7 +280,14 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
          nullptr},
         {"the new copy in the games folder", update_in_games_folder, [](const Place& p) { return p.staging; }, 1,
          [&](const Place&) { return unchanged; }, nullptr},
-        {"the games folder after the switch", update_in_games_folder, [](const Place& p) { return p.games; }, 1,
+        {"the installed copy moved aside in the games folder", update_in_games_folder,
+         [](const Place& p) { return p.games; }, 1,
+         [](const Place&) {
+             return "Nothing was installed: the installed copy moved aside could not be flushed to disk "
+                    "(Input/output error); the installed one is kept.";
+         },
+         nullptr},
+        {"the games folder after the switch", update_in_games_folder, [](const Place& p) { return p.games; }, 2,
          [&](const Place&) { return installed; }, "games/.fl3.old"},
         {"the new copy in the game's own folder", update_in_own_folder,
          [](const Place& p) { return p.own / ".rebuild-part"; }, 1, [&](const Place&) { return unchanged; }, nullptr},
