@@ -226,6 +226,18 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     return true;
 }
 
+void recover_games_folder(const std::string& games_folder, upgrades::update::Game game)
+{
+    if (games_folder.empty())
+        return;
+    std::error_code ec;
+    if (!fs::is_regular_file(to_path(games_folder) / qxkit::games_folder_record_file, ec))
+        return;
+    std::string error;
+    if (!recover_games_folder_copy(games_folder, game, error))
+        log_linef("games: %s: %s", game_key(game).c_str(), error.c_str());
+}
+
 bool carry_over(const std::string& games_folder, upgrades::update::Game game, const fs::path& staging,
                 std::string& error)
 {

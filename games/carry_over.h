@@ -32,4 +32,9 @@ std::map<std::string, std::string> hash_tree(const std::filesystem::path& root);
 [[nodiscard]] bool recover_games_folder_copy(const std::string& games_folder, upgrades::update::Game game,
                                              std::string& error);
 
+// The same recovery as run while the game is located: nothing unless the folder is marked as a
+// games folder ("rebuild-games.txt"); what cannot be resolved yet is logged and waits for the next
+// run.
+void recover_games_folder(const std::string& games_folder, upgrades::update::Game game);
+
 } // namespace sdlfe::games
