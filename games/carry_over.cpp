@@ -99,6 +99,13 @@ bool copy_one_file(const fs::path& from, const fs::path& to, std::string& error)
     return ok && writer.close(error);
 }
 
+// A real folder with nothing in it; links are not followed.
+bool empty_folder(const fs::path& folder)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::symlink_status(folder, ec)) && !ec && fs::is_empty(folder, ec) && !ec;
+}
+
 } // namespace
 
 DigestMap hash_tree(const fs::path& root)
@@ -170,9 +177,20 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
 
     std::error_code ec;
     bool aside_is_folder = fs::is_directory(fs::symlink_status(aside, ec)) && !ec;
-    if (nothing_at(copy) && aside_is_folder && installed_here(aside, game)) {
+    // A whole copy aside beside a game's folder that holds none is the installed copy of a
+    // carry-over stopped between its renames, and the only copy of the player's files. A file
+    // system that keeps no order can leave the game's name on an empty folder then, which gives
+    // way to it; anything else there may be the player's, so both stay for the player to sort out.
+    if (aside_is_folder && installed_here(aside, game) && !installed_here(copy, game)) {
         std::string failure;
-        if (!qxkit::fileops::rename(text_of(aside), text_of(copy), failure)) {
+        const bool in_the_way = !nothing_at(copy);
+        if (in_the_way && !empty_folder(copy)) {
+            error = text_of(copy) + " is not a game the launcher installed, and the installed one waits in " +
+                    text_of(aside) + ": move " + text_of(copy) + " and try again";
+            return false;
+        }
+        if ((in_the_way && !qxkit::fileops::remove(text_of(copy), failure)) ||
+            !qxkit::fileops::rename(text_of(aside), text_of(copy), failure)) {
             error = "the installed copy waits in " + text_of(aside) + " and could not be put back (" + failure +
                     "): close the game and try again";
             return false;
@@ -206,6 +224,18 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     if (fs::is_directory(fs::symlink_status(copy, ec)) && !ec)
         recover_swap(copy, game);
     return true;
+}
+
+void recover_games_folder(const std::string& games_folder, upgrades::update::Game game)
+{
+    if (games_folder.empty())
+        return;
+    std::error_code ec;
+    if (!fs::is_regular_file(to_path(games_folder) / qxkit::games_folder_record_file, ec))
+        return;
+    std::string error;
+    if (!recover_games_folder_copy(games_folder, game, error))
+        log_linef("games: %s: %s", game_key(game).c_str(), error.c_str());
 }
 
 bool carry_over(const std::string& games_folder, upgrades::update::Game game, const fs::path& staging,
@@ -254,20 +284,31 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
         error = "the new copy could not be flushed to disk (" + failure + "): nothing was changed";
         return false;
     }
-    if (existed && !qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
-        error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
-        return false;
+    // After a failure once the installed copy moved aside: it goes back, and the answer says
+    // whether it did.
+    auto put_back = [&]() -> std::string {
+        if (!existed)
+            return "";
+        std::string back;
+        if (qxkit::fileops::rename(text_of(aside), text_of(copy), back))
+            return "; the installed one is kept";
+        return "; the installed one waits in " + text_of(aside) + " and comes back at the next try";
+    };
+    if (existed) {
+        if (!qxkit::fileops::rename(text_of(copy), text_of(aside), failure)) {
+            error = "the installed copy could not be moved aside (" + failure + "): close the game and try again";
+            return false;
+        }
+        // The installed copy's move aside is on the disk before the new copy takes its name: on a
+        // file system that keeps no order, a power cut could otherwise keep the game's name on a
+        // folder whose entries never arrived.
+        if (!qxkit::fileops::sync_file_system(text_of(base), failure)) {
+            error = "the installed copy moved aside could not be flushed to disk (" + failure + ")" + put_back();
+            return false;
+        }
     }
     if (!qxkit::fileops::rename(text_of(staging), text_of(copy), failure)) {
-        std::string suffix;
-        if (existed) {
-            std::string back;
-            if (qxkit::fileops::rename(text_of(aside), text_of(copy), back))
-                suffix = "; the installed one is kept";
-            else
-                suffix = "; the installed one waits in " + text_of(aside) + " and comes back at the next try";
-        }
-        error = "the new copy could not be put in place (" + failure + ")" + suffix;
+        error = "the new copy could not be put in place (" + failure + ")" + put_back();
         return false;
     }
 

@@ -24,10 +24,17 @@ std::map<std::string, std::string> hash_tree(const std::filesystem::path& root);
                               const std::filesystem::path& staging, std::string& error);
 
 // Resolves what a stopped carry-over, removal or retirement left of the game in the games folder:
-// a copy moved aside while its place is empty comes back, a marked aside folder being deleted is
-// finished, a stray marker in the copy is dropped, and a stopped removal inside the copy is put
-// back. False with the reason when a copy aside could not come back (nothing may replace it then).
+// a copy moved aside while its place is missing or an empty folder comes back, a marked aside
+// folder being deleted is finished, a stray marker in the copy is dropped, and a stopped removal
+// inside the copy is put back. False with the reason when a copy aside could not come back or
+// something that is no copy of the game holds its place (both stay then, and nothing may replace
+// it), or when a leftover copy aside cannot go yet.
 [[nodiscard]] bool recover_games_folder_copy(const std::string& games_folder, upgrades::update::Game game,
                                              std::string& error);
+
+// The same recovery as run while the game is located: nothing unless the folder is marked as a
+// games folder ("rebuild-games.txt"); what cannot be resolved yet is logged and waits for the next
+// run.
+void recover_games_folder(const std::string& games_folder, upgrades::update::Game game);
 
 } // namespace sdlfe::games

@@ -7,6 +7,7 @@
 #include "catalog/kept_entries.h"
 #include "common/config.h"
 #include "common/log_line.h"
+#include "games/carry_over.h"
 #include "games/game_folder.h"
 #include "games/game_key.h"
 #include "games/recovery.h"
@@ -115,6 +116,15 @@ void Launcher::locate_game(int game, bool relocate)
     } else {
         const std::string& configured = games_dir.configured[game];
         games::recover_game_folder(configured.empty() ? games_dir.family[game] : configured, which);
+        // A carry-over stopped between its renames leaves the installed copy aside and nothing at
+        // the game's name in a games folder: it must be back before the copy is looked for there,
+        // or the game reads as not installed and the next install never finds the player's files.
+        if (!configured.empty()) {
+            games::recover_games_folder(configured, which);
+        } else {
+            games::recover_games_folder(games_dir.family[game], which);
+            games::recover_games_folder(games_dir.folder, which);
+        }
     }
 
     launcher_copy[game] = games::installed_copy_at(games_folder(game), which, &copy.record, &found_program);

@@ -166,6 +166,44 @@ TEST(CarryOver, a_copy_left_aside_comes_back)
     EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
 }
 
+// A stop between the carry-over's two renames on a file system that keeps no order (FAT32) can
+// leave the game's folder as a name on an empty folder, or on a record whose bytes never arrived,
+// beside the whole installed copy aside. That copy, with the player's files, is the only one: it
+// comes back where the game's folder is merely empty, and stays untouched otherwise.
+TEST(CarryOver, a_whole_copy_aside_outlives_a_game_folder_that_holds_no_copy)
+{
+    struct Row {
+        const char* label;
+        FolderTree in_place; // what the game's folder holds
+        bool comes_back;
+    };
+    const Row rows[] = {
+        {"an empty game folder", {{"fl3", "folder"}}, true},
+        {"a record that cannot be read", {{"fl3/rebuild-game.txt", "file:"}}, false},
+        {"files of someone else's", {{"fl3/notes.txt", "file:mine"}}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        f.make(joined({{{"rebuild-games.txt", "file:# games\n"}},
+                       row.in_place,
+                       under(".fl3.old", joined({old_copy(), carried_files()}))}));
+        f.stage();
+        const FolderTree held = folder_tree(f.games);
+        std::string error;
+        const bool ok = f.carry(error);
+        if (row.comes_back) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, f.copy.string() + " is not a game the launcher installed, and the installed one waits in " +
+                             (f.games / ".fl3.old").string() + ": move " + f.copy.string() + " and try again");
+        EXPECT_EQ(folder_tree(f.games), held) << describe(folder_tree(f.games));
+    }
+}
+
 TEST(CarryOver, a_failed_rename_into_place_brings_the_installed_copy_back)
 {
     struct Row {

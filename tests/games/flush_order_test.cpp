@@ -112,6 +112,34 @@ const Scenario retire_older{
     },
     [](const Place& p) { return p.older.parent_path(); }, [](const Place&) {}};
 
+// What an earlier run left when the flush after its switch failed: the new copy in place and the
+// installed one still aside. The recovery of the next try clears the aside only after a flush.
+const Scenario leftover_in_games_folder{
+    [](Place& p) {
+        make_folder_tree(p.games, joined({{{"rebuild-games.txt", "file:# games\n"}},
+                                          under("fl3", joined({new_copy(), players_own()})),
+                                          under(".fl3.old", joined({old_copy(), players_own()}))}));
+    },
+    [](Place& p) {
+        std::string error;
+        (void)sdlfe::games::recover_games_folder_copy(p.games.string(), fl3, error);
+        return error;
+    },
+    [](const Place& p) { return p.games; }, recover_games_folder};
+
+const Scenario leftover_in_own_folder{
+    [](Place& p) {
+        make_folder_tree(p.own, joined({game_folder_records(), players_own(), new_copy(),
+                                        under(".rebuild-old", staged(old_copy()))}));
+    },
+    [](Place& p) {
+        testing::internal::CaptureStdout();
+        sdlfe::games::recover_swap(p.own, fl3);
+        p.log = testing::internal::GetCapturedStdout();
+        return p.log;
+    },
+    [](const Place& p) { return p.own; }, [](const Place& p) { sdlfe::games::recover_swap(p.own, fl3); }};
+
 bool within(const fs::path& path, const fs::path& folder)
 {
     const fs::path relative = path.lexically_relative(folder);
@@ -194,6 +222,7 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
                  {p.staging, changed_in(p.staging / "user.cfg.part"),
                   renamed(p.staging / "user.cfg.part", p.staging / "user.cfg")},
                  {p.staging, changed_in(p.staging), renamed(p.copy, p.aside)},
+                 {p.games, renamed(p.copy, p.aside), renamed(p.staging, p.copy)},
                  {p.games, renamed(p.staging, p.copy), removal_in(p.aside)},
              };
          }},
@@ -257,7 +286,8 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
 }
 
 // A flush that fails before the switch-over ends the run with nothing changed. One that fails
-// after it leaves the installed copy aside, and the next try flushes before it clears it.
+// after it leaves the installed copy aside, and the next try flushes before it clears it; a
+// recovery whose flush fails keeps the aside for the try after.
 TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
 {
     const std::string unchanged =
@@ -279,7 +309,14 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
          nullptr},
         {"the new copy in the games folder", update_in_games_folder, [](const Place& p) { return p.staging; }, 1,
          [&](const Place&) { return unchanged; }, nullptr},
-        {"the games folder after the switch", update_in_games_folder, [](const Place& p) { return p.games; }, 1,
+        {"the installed copy moved aside in the games folder", update_in_games_folder,
+         [](const Place& p) { return p.games; }, 1,
+         [](const Place&) {
+             return "Nothing was installed: the installed copy moved aside could not be flushed to disk "
+                    "(Input/output error); the installed one is kept.";
+         },
+         nullptr},
+        {"the games folder after the switch", update_in_games_folder, [](const Place& p) { return p.games; }, 2,
          [&](const Place&) { return installed; }, "games/.fl3.old"},
         {"the new copy in the game's own folder", update_in_own_folder,
          [](const Place& p) { return p.own / ".rebuild-part"; }, 1, [&](const Place&) { return unchanged; }, nullptr},
@@ -292,6 +329,17 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
          nullptr},
         {"the game's own folder after the switch", update_in_own_folder, [](const Place& p) { return p.own; }, 2,
          [&](const Place&) { return installed; }, "Ferrolance 3/.rebuild-old"},
+        {"the games folder before a leftover aside goes", leftover_in_games_folder,
+         [](const Place& p) { return p.games; }, 1,
+         [](const Place& p) { return p.games.string() + " could not be flushed to disk (Input/output error)"; },
+         nullptr},
+        {"the game's own folder before a leftover .rebuild-old goes", leftover_in_own_folder,
+         [](const Place& p) { return p.own; }, 1,
+         [](const Place& p) {
+             return "fl3: launcher: games: fl3: " + (p.own / ".rebuild-old").string() + " stays: the copy in " +
+                    p.own.string() + " cannot be flushed to disk (Input/output error)\n";
+         },
+         nullptr},
         {"the new copy retiring an older one", retire_older, [](const Place& p) { return p.own; }, 1,
          [](const Place& p) {
              return "the new copy in " + p.own.string() +

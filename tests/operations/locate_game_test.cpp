@@ -70,8 +70,11 @@ protected:
         sdlfe::Launcher& built = make();
         built.check_run = true;
         built.games_dir.folder = (dir / "games").string();
+        built.games_dir.configured[0] = configured;
         return game_lines(logged([&] { built.locate_game(0, false); }));
     }
+
+    std::string configured; // the game's place the player chose ("games_fl3"), if any
 
     std::string config(const std::string& key) { return sdlfe::read_config_key(options.write_dir, key); }
 };
@@ -237,4 +240,59 @@ TEST_F(LocateGame, a_picked_copy_is_linked_unless_it_is_the_launchers_own_or_not
             EXPECT_EQ(config("unlinked_fl3"), "/old/fl3.exe");
         }
     }
+}
+
+// A launcher stopped between a carry-over's two renames leaves the installed copy, with the
+// player's saves, aside and nothing at the game's name: locating the game puts it back, so the
+// game reads as installed and the next install carries the saves as usual.
+TEST_F(LocateGame, a_copy_left_aside_by_a_stopped_carry_over_is_put_back)
+{
+    struct Row {
+        const char* label;
+        std::string folder;    // the games folder that holds the copy, relative to the test folder
+        bool configured_place; // it is the game's configured place rather than the default games folder
+    };
+    const Row rows[] = {
+        {"the default games folder", "games", false},
+        {"a games folder picked as the game's place", "picked", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        launcher.reset();
+        configured = row.configured_place ? (dir / row.folder).string() : "";
+        const fs::path games = dir / row.folder;
+        fl3test::write_file(games / "rebuild-games.txt", "# games\n");
+        (void)copy(row.folder + "/.fl3.old", "v1.3.0");
+        sdlfe::games::InstallRecord record{"fl3", "v1.3.0", "fl3.zip", std::string(64, 'a'), "github"};
+        fl3test::write_file(games / ".fl3.old/rebuild-game.txt", sdlfe::games::install_record_text(record));
+        fl3test::write_file(games / ".fl3.old/saves/slot1", "slot one");
+
+        const std::vector<std::string> lines = locate();
+        const std::string program = (games / "fl3/fl3.exe").string();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "installed v1.3.0 (github) at " + program);
+        EXPECT_EQ(launcher->copies[0].kind, sdlfe::copy_installed);
+        EXPECT_EQ(launcher->game_program(0), program);
+        EXPECT_EQ(fl3test::read_file(games / "fl3/saves/slot1"), "slot one");
+        EXPECT_FALSE(fs::exists(games / ".fl3.old"));
+    }
+}
+
+// When something that is no copy of the game holds its name, the copy aside stays where it is and
+// locating goes on; the log says what is in the way.
+TEST_F(LocateGame, a_copy_aside_that_cannot_come_back_is_logged_and_kept)
+{
+    const fs::path games = dir / "games";
+    fl3test::write_file(games / "rebuild-games.txt", "# games\n");
+    (void)copy("games/.fl3.old", "v1.3.0");
+    sdlfe::games::InstallRecord record{"fl3", "v1.3.0", "fl3.zip", std::string(64, 'a'), "github"};
+    fl3test::write_file(games / ".fl3.old/rebuild-game.txt", sdlfe::games::install_record_text(record));
+    fl3test::write_file(games / "fl3/notes.txt", "mine");
+
+    const std::string place = (games / "fl3").string();
+    const std::string reason = place + " is not a game the launcher installed, and the installed one waits in " +
+                               (games / ".fl3.old").string() + ": move " + place + " and try again";
+    EXPECT_EQ(locate(), (std::vector<std::string>{reason, "not installed"}));
+    EXPECT_EQ(fl3test::read_file(games / "fl3/notes.txt"), "mine");
+    EXPECT_TRUE(fs::exists(games / ".fl3.old/rebuild-game.txt"));
 }
