@@ -47,7 +47,10 @@ std::size_t remove_replaced_files(const std::string& launcher_folder)
         else
             keep.push_back(entry);
     }
-    write_leftover_list(launcher_folder, keep);
+    // A list that cannot be written keeps its old entries: those whose files went are dropped by a
+    // later start, so nothing is lost.
+    std::string ignored;
+    (void)write_leftover_list(launcher_folder, keep, ignored);
     return removed;
 }
 
