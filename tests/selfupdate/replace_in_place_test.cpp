@@ -354,6 +354,45 @@ TEST(ReplaceInPlaceCrash, a_stop_anywhere_ends_in_a_whole_old_or_new_launcher_af
     }
 }
 
+// An earlier update could not remove its old lib/a.so and listed it for a later start. The next
+// update sets the old lib/a.so aside under that same free name and can be neither finished nor
+// undone (its program cannot be put in place, the old lib/a.so cannot go back), so its journal
+// stays. The start-up clean-up must not take the listed name for a leftover while that journal
+// needs the copy: a later start that rolls the update back would find no old lib/a.so and leave
+// the new one beside the old program.
+TEST(ReplaceInPlace, an_old_copy_a_staying_journal_needs_survives_the_start_up_clean_up_though_a_list_names_it)
+{
+    Portable p;
+    fl3test::FileOpsHookReset reset;
+    fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", p.folder.string());
+    fl3test::ScopedTmpdir tmp(p.dir.str());
+    const fs::path aside = p.folder / "lib/a.so.update-old";
+    const fs::path new_program = p.folder / ".launcher-update/fl3launcher";
+    fl3test::write_file(aside, "older a");
+    fl3test::write_file(p.folder / sdlfe::own::leftover_list_name, "lib/a.so.update-old\n");
+    testing::internal::CaptureStdout();
+    qxkit::fileops::set_hook(refusing({new_program, aside}));
+    const bool updated = p.run().ok;
+    const std::string set_aside = fl3test::read_file(aside);
+    sdlfe::own::clean_update_leftovers(); // the next start, with the old lib/a.so still held
+    qxkit::fileops::set_hook({});
+    const bool journal_stayed = fs::exists(p.folder / sdlfe::own::update_journal_name);
+    const bool copy_stayed = fs::exists(aside);
+    const std::string listed = fl3test::read_file(p.folder / sdlfe::own::leftover_list_name);
+    // A start that still cannot put the new program in place rolls the update back.
+    qxkit::fileops::set_hook(refusing({new_program}));
+    sdlfe::own::clean_update_leftovers();
+    qxkit::fileops::set_hook({});
+    sdlfe::own::clean_update_leftovers();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(set_aside, "old a");
+    EXPECT_TRUE(journal_stayed);
+    EXPECT_TRUE(copy_stayed) << "the start-up clean-up removed the old lib/a.so that the journal needs";
+    EXPECT_EQ(listed, "lib/a.so.update-old\n") << "kept for a start after the journal has gone";
+    EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
+}
+
 // On a file system that keeps neither file data nor names in order (FAT32, exFAT), a power cut may
 // undo any name or any file's bytes that were not flushed. So the staged files (after their last
 // change) and their folders are flushed before the journal names them; the journal's folder
