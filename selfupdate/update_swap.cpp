@@ -1,5 +1,6 @@
 #include "selfupdate/update_swap.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -291,7 +292,8 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
         const std::string aside = inside(folder, entry.aside);
         std::string ignored;
         (void)qxkit::fileops::remove(aside, ignored);
-        if (is_there(aside))
+        // Listed once, though a finish whose journal stayed may have listed it already.
+        if (is_there(aside) && std::find(left.begin(), left.end(), entry.aside) == left.end())
             left.push_back(entry.aside);
     }
     // Once the journal goes, the list is all that names the old copies still held: until it is

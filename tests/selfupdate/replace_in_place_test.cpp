@@ -961,10 +961,21 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         if (row.journal_stays) {
             if (applied.ok)
                 EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
+            // The next start, with the held files still held.
+            qxkit::fileops::set_hook([&](const Call& call) {
+                const bool is_held = std::find(held.begin(), held.end(), fs::path(call.path)) != held.end();
+                return call.op == Op::remove && is_held ? Act{Act::fail, EBUSY} : Act{};
+            });
             testing::internal::CaptureStdout();
             EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
             (void)testing::internal::GetCapturedStdout();
+            qxkit::fileops::set_hook({});
         }
+        std::string listed;
+        for (const std::string& name : row.held)
+            listed += name + "\n";
+        EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), listed)
+            << "each old copy still held is listed once";
         // A held old copy is listed for the next start, whose clean-up removes it.
         (void)sdlfe::own::remove_replaced_files(p.folder.string());
         EXPECT_EQ(folder_tree(p.folder), row.journal_stays || applied.ok ? p.new_copy : p.old_copy)
