@@ -81,34 +81,22 @@ std::vector<std::string> read_leftover_list(const std::string& folder)
     return entries;
 }
 
-void write_leftover_list(const std::string& folder, const std::vector<std::string>& entries)
+bool write_leftover_list(const std::string& folder, const std::vector<std::string>& entries, std::string& error)
 {
     std::string path = leftover_list_path(folder);
-    std::string ignored;
-    if (entries.empty()) {
-        (void)qxkit::fileops::remove(path, ignored);
-        return;
-    }
+    if (entries.empty())
+        return qxkit::fileops::remove(path, error);
     std::string text;
     for (const std::string& entry : entries)
         text += entry + "\n";
-    (void)write_via_part(path, text, ignored);
+    return write_via_part(path, text, error);
 }
 
 bool write_via_part(const std::string& path, const std::string& text, std::string& error)
 {
-    const std::string part = path + ".part";
-    qxkit::fileops::Writer writer;
-    if (!writer.open(part, error) || !writer.write(text.data(), text.size(), error) || !writer.close(error, true))
-        return false;
-    if (!qxkit::fileops::rename(part, path, error)) {
-        std::string ignored;
-        (void)qxkit::fileops::remove(part, ignored);
-        return false;
-    }
-    // FAT32's driver writes a renamed file's entry (its start and size) only with the file itself;
-    // flushing the folder leaves it out, so the file is flushed again under its new name.
-    return qxkit::fileops::sync_file(path, error);
+    // The part's fixed name lets a start remove what a stop left of it; until the folder is flushed
+    // after the rename, FAT32 keeps that name on the disk for the clusters the file now holds.
+    return qxkit::fileops::replace_file(path, path + ".part", text, error);
 }
 
 } // namespace sdlfe::own

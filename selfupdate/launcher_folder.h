@@ -37,14 +37,17 @@ inline constexpr const char* portable_copy_marker_name = ".launcher-portable";
 bool is_portable_copy();
 
 // Writes the file whole through "<path>.part", flushed and renamed over it, so a reader sees the
-// old content or the new, and flushes it again under its name. A ".part" that a stop leaves is
-// replaced by the next write. When that last flush fails the new content is in place but may not
-// survive a power cut.
+// old content or the new, and flushes it again under its name and its folder, so that the ".part"
+// a later start removes by name no longer names the file's clusters. A ".part" that a stop leaves is
+// replaced by the next write. When a flush after the rename fails the new content is in place but
+// may not survive a power cut, and the write fails.
 [[nodiscard]] bool write_via_part(const std::string& path, const std::string& text, std::string& error);
 
 // The entries of the left-over list in the folder; empty when there is none.
 std::vector<std::string> read_leftover_list(const std::string& folder);
-// Writes the list whole, or removes it when it is empty. Failures are left for a later start.
-void write_leftover_list(const std::string& folder, const std::vector<std::string>& entries);
+// Writes the list whole, or removes it when it is empty. False with the reason when the list may
+// not be on the disk as given.
+[[nodiscard]] bool write_leftover_list(const std::string& folder, const std::vector<std::string>& entries,
+                                       std::string& error);
 
 } // namespace sdlfe::own

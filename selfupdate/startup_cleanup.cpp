@@ -1,6 +1,7 @@
 #include "selfupdate/startup_cleanup.h"
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "common/log_line.h"
@@ -10,6 +11,7 @@
 #include "platform/file_ops.h"
 #include "selfupdate/launcher_folder.h"
 #include "selfupdate/replace_in_place.h"
+#include "selfupdate/update_swap.h"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +33,27 @@ bool removable_entry(const fs::path& normal)
 
 std::size_t remove_replaced_files(const std::string& launcher_folder)
 {
+    // A journal that stays (an update neither finished nor undone) may set an old file aside under a
+    // name an earlier update listed, or list its own old copies before it goes: what it names is
+    // what a later start needs to put the old files back. Such an entry stays listed for the start
+    // after the journal has gone.
+    std::set<fs::path> journal_names;
+    std::vector<SwapEntry> swaps;
+    if (read_swap_journal(launcher_folder, swaps))
+        for (const SwapEntry& swap : swaps)
+            for (const std::string& name : {swap.relative, swap.aside})
+                if (!name.empty())
+                    journal_names.insert(fs::path(name).lexically_normal());
     std::vector<std::string> keep;
     std::size_t removed = 0;
     for (const std::string& entry : read_leftover_list(launcher_folder)) {
         fs::path normal = fs::path(entry).lexically_normal();
         if (!removable_entry(normal))
             continue;
+        if (journal_names.count(normal) != 0) {
+            keep.push_back(entry);
+            continue;
+        }
         fs::path file = fs::path(launcher_folder) / normal;
         std::error_code ec;
         if (!fs::is_regular_file(fs::symlink_status(file, ec)) || ec)
@@ -47,7 +64,10 @@ std::size_t remove_replaced_files(const std::string& launcher_folder)
         else
             keep.push_back(entry);
     }
-    write_leftover_list(launcher_folder, keep);
+    // A list that cannot be written keeps its old entries: those whose files went are dropped by a
+    // later start, so nothing is lost.
+    std::string ignored;
+    (void)write_leftover_list(launcher_folder, keep, ignored);
     return removed;
 }
 

@@ -15,8 +15,9 @@ void clean_update_leftovers();
 // is left alone. Only a real folder of this user's own is cleaned, and no link is followed.
 void remove_old_downloads(const std::string& folder, const std::string& marker = std::string());
 
-// Removes the files the last portable update moved aside and lists those that are still held.
-// Answers how many were removed.
+// Removes the files the last portable update moved aside and lists those that are still held, or
+// that the journal of an update that is still being put in place names. Answers how many were
+// removed.
 std::size_t remove_replaced_files(const std::string& launcher_folder);
 
 } // namespace sdlfe::own

@@ -1,5 +1,6 @@
 #include "selfupdate/update_swap.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -96,26 +97,32 @@ void remove_empty_parents(const std::string& folder, const std::string& relative
     }
 }
 
-// Puts on disk the names of every file put in place or back: each such file under its name (FAT32
-// writes a renamed file's entry only with the file, never with its folder), then the launcher
-// folder and each folder above a file of the journal, since a folder made for a new file has its
-// name in its parent (one made and removed again by a roll-back is gone, its removal recorded by
-// its parent). Only after this may the old copies and the journal, which could restore a file whose
-// name a power cut undid, be removed.
-bool flush_swapped(const std::string& folder, const std::vector<SwapEntry>& entries, std::string& error)
+// Puts on disk the names of every file put in place or back, and of every new file moved back
+// into the staging folder: each such file under its name (FAT32 writes a renamed file's entry only
+// with the file, never with its folder), then the launcher folder and each folder above a file of
+// the journal, since a folder made for a new file has its name in its parent (one made and removed
+// again by a roll-back is gone, its removal recorded by its parent), and the staging folders those
+// files left: on FAT32 an entry a file left names its clusters until its folder is written, and a
+// staged name on the disk would be put in place again, or removed with the staging folder, over the
+// file that holds them. Each swap flushes these as it goes; this also covers the swaps of a run
+// that a stop cut short. Only after this may the old copies and the journal, which could restore a
+// file whose name a power cut undid, be removed.
+bool flush_swapped(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
+                   std::string& error)
 {
-    for (const SwapEntry& entry : entries) {
-        const std::string target = inside(folder, entry.relative);
-        if (is_there(target) && !qxkit::fileops::sync_file(target, error)) {
-            error = entry.relative + ": " + error;
-            return false;
-        }
-    }
-    // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
-    std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path()};
     for (const SwapEntry& entry : entries)
-        for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path())
+        for (const std::string& file : {inside(folder, entry.relative), inside(staging, entry.relative)})
+            if (is_there(file) && !qxkit::fileops::sync_file(file, error)) {
+                error = entry.relative + ": " + error;
+                return false;
+            }
+    // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
+    std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path(), fs::path(staging)};
+    for (const SwapEntry& entry : entries)
+        for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path()) {
             folders.insert(fs::path(folder) / part);
+            folders.insert(fs::path(staging) / part);
+        }
     for (const fs::path& path : folders) {
         std::error_code ec;
         if (!fs::is_directory(path, ec) || ec)
@@ -134,8 +141,9 @@ bool write_swap_journal(const std::string& folder, const std::vector<SwapEntry>&
     for (const SwapEntry& entry : entries)
         text += entry.relative + "\n" + entry.aside + "\n";
     // The first swap counts on the journal to finish or undo it, so the journal's name must be on
-    // disk before it. A flush that fails after the rename leaves a journal that must go.
-    if (write_via_part(journal_path(folder), text, error) && qxkit::fileops::sync_folder(folder, error))
+    // disk before it (the write flushes its folder). A flush that fails after the rename leaves a
+    // journal that must go.
+    if (write_via_part(journal_path(folder), text, error))
         return true;
     std::string ignored;
     (void)qxkit::fileops::remove(journal_path(folder), ignored);
@@ -196,8 +204,11 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
         }
         // Flushed under its name at once: on FAT32 the name leads to the file's clusters only once
         // the file is written, and a power cut before that would leave a name on free clusters that
-        // the next start takes for a file in place.
-        if (!qxkit::fileops::sync_file(target, error)) {
+        // the next start takes for a file in place. Then the staging folder it left: until that is
+        // written its staged name names the same clusters, which the next start would rename over
+        // the file in place, or remove with the staging folder, and so free.
+        if (!qxkit::fileops::sync_file(target, error) ||
+            !qxkit::fileops::sync_folder(fs::path(source).parent_path().string(), error)) {
             failure = entry.relative + " cannot be flushed to disk: " + error;
             return false;
         }
@@ -223,15 +234,20 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
                 continue;
             }
             // The new file goes back to the staging folder (kept for a later try), the old one
-            // replaces it in one rename.
+            // replaces it in one rename, flushed under its name and with its folder, where the old
+            // copy's name would otherwise stay on the disk for the same clusters.
             if (is_there(target) && !is_there(source)) {
                 make_parent(source);
                 ok = keep_aside(target, source, error);
             }
-            ok = ok && move_with_retries(aside, target, error) && qxkit::fileops::sync_file(target, error);
+            ok = ok && move_with_retries(aside, target, error) && qxkit::fileops::sync_file(target, error) &&
+                 qxkit::fileops::sync_folder(fs::path(target).parent_path().string(), error);
         } else if (is_there(target) && !is_there(source)) {
+            // The journal counts on the new file under its staged name: flushed under it, and the
+            // folder it left flushed, so that its old name does not stay on the disk for its clusters.
             make_parent(source);
-            ok = move_with_retries(target, source, error);
+            ok = move_with_retries(target, source, error) && qxkit::fileops::sync_file(source, error) &&
+                 qxkit::fileops::sync_folder(fs::path(target).parent_path().string(), error);
         } else if (is_there(target) && same_file(target, source)) {
             ok = qxkit::fileops::remove(target, error);
         }
@@ -248,7 +264,7 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
     // Until the names are on disk (those put back by an earlier, interrupted pass too), no file is
     // surely back: the journal must stay for all of them.
     std::string error;
-    if (!flush_swapped(folder, entries, error)) {
+    if (!flush_swapped(folder, staging, entries, error)) {
         log_linef("update: the files put back cannot be flushed to disk: %s", error.c_str());
         for (const SwapEntry& entry : entries)
             failed.push_back(entry.relative);
@@ -260,7 +276,7 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
 {
     std::vector<std::string> left = read_leftover_list(folder);
     std::string error;
-    if (!flush_swapped(folder, entries, error)) {
+    if (!flush_swapped(folder, staging, entries, error)) {
         // The old copies and the journal stay for the next start, which flushes again.
         log_linef("update: the files put in place cannot be flushed to disk (%s): their old copies stay for the "
                   "next start",
@@ -276,10 +292,18 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
         const std::string aside = inside(folder, entry.aside);
         std::string ignored;
         (void)qxkit::fileops::remove(aside, ignored);
-        if (is_there(aside))
+        // Listed once, though a finish whose journal stayed may have listed it already.
+        if (is_there(aside) && std::find(left.begin(), left.end(), entry.aside) == left.end())
             left.push_back(entry.aside);
     }
-    write_leftover_list(folder, left);
+    // Once the journal goes, the list is all that names the old copies still held: until it is
+    // surely on the disk the journal stays, and the next start, finishing again, lists them again.
+    if (!write_leftover_list(folder, left, error)) {
+        log_linef("update: the list of old files left cannot be written (%s): the update is finished again at the "
+                  "next start",
+                  error.c_str());
+        return left.size();
+    }
     drop_swaps(folder, staging);
     return left.size();
 }
@@ -287,8 +311,14 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
 void drop_swaps(const std::string& folder, const std::string& staging)
 {
     (void)games::clear_staging_folder(staging);
-    std::string ignored;
-    (void)qxkit::fileops::remove(journal_path(folder), ignored);
+    std::string error;
+    (void)qxkit::fileops::remove(journal_path(folder), error);
+    // On FAT32 the removed journal's and staging folder's entries stay on the disk until the
+    // launcher folder is written, naming clusters that are free again and may go to another file:
+    // after a power cut the next start would read them as a journal, or clear them as the staging
+    // folder. Done by then: a failure is only logged.
+    if (!qxkit::fileops::sync_folder(folder, error))
+        log_linef("update: the removal of the update's journal cannot be flushed to disk: %s", error.c_str());
 }
 
 } // namespace sdlfe::own

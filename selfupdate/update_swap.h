@@ -23,25 +23,27 @@ void remove_stray_parts(const std::string& folder);
 // False when there is no journal (or it cannot be read).
 bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);
 
-// Puts every staged file in place, in order, each flushed under its name before the next. On failure
-// `failure` says which file and why.
+// Puts every staged file in place, in order, each flushed under its name, and the staging folder it
+// left flushed, before the next. On failure `failure` says which file and why.
 bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
                   std::string& failure);
 
 // Puts every old file back, last swap first, keeping new files in the staging folder, each flushed
-// under its name as it comes back, and then flushes the files put back and the folders they went back into. Answers the files that could not
-// be put back (each logged); when a flush fails, every file of the journal, since none is surely
-// back.
+// under its name with the folder it left as it comes back, and then flushes the files put back and
+// the folders they went back into. Answers the files that could not be put back (each logged); when
+// that last flush fails, every file of the journal, since none is surely back.
 std::vector<std::string> swap_back(const std::string& folder, const std::string& staging,
                                    const std::vector<SwapEntry>& entries);
 
-// After every file is in place: flushes them and the folders they went into, then removes the old
-// copies, lists those still held for the next start, removes the staging folder and then the
-// journal. Answers the left-over list's length. When a flush fails nothing is removed, so the next
-// start finishes again; the old copies then count among those left.
+// After every file is in place: flushes them, the folders they went into and those they left, then
+// removes the old copies, lists those still held for the next start, removes the staging folder and
+// then the journal. Answers the left-over list's length. When a flush fails nothing is removed, so
+// the next start finishes again; the old copies then count among those left. When the list cannot
+// be written the journal stays too, so the next start lists them again.
 std::size_t finish_swaps(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries);
 
-// After a complete swap back: removes the staging folder and then the journal.
+// After a complete swap back, or at the end of finish_swaps: removes the staging folder and then the
+// journal, and flushes the launcher folder (a failure is logged).
 void drop_swaps(const std::string& folder, const std::string& staging);
 
 } // namespace sdlfe::own

@@ -20,6 +20,7 @@
 #include "support/archive_maker.h"
 #include "support/file_tree.h"
 #include "support/folder_tree.h"
+#include "support/replaced_names.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -353,6 +354,45 @@ TEST(ReplaceInPlaceCrash, a_stop_anywhere_ends_in_a_whole_old_or_new_launcher_af
     }
 }
 
+// An earlier update could not remove its old lib/a.so and listed it for a later start. The next
+// update sets the old lib/a.so aside under that same free name and can be neither finished nor
+// undone (its program cannot be put in place, the old lib/a.so cannot go back), so its journal
+// stays. The start-up clean-up must not take the listed name for a leftover while that journal
+// needs the copy: a later start that rolls the update back would find no old lib/a.so and leave
+// the new one beside the old program.
+TEST(ReplaceInPlace, an_old_copy_a_staying_journal_needs_survives_the_start_up_clean_up_though_a_list_names_it)
+{
+    Portable p;
+    fl3test::FileOpsHookReset reset;
+    fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", p.folder.string());
+    fl3test::ScopedTmpdir tmp(p.dir.str());
+    const fs::path aside = p.folder / "lib/a.so.update-old";
+    const fs::path new_program = p.folder / ".launcher-update/fl3launcher";
+    fl3test::write_file(aside, "older a");
+    fl3test::write_file(p.folder / sdlfe::own::leftover_list_name, "lib/a.so.update-old\n");
+    testing::internal::CaptureStdout();
+    qxkit::fileops::set_hook(refusing({new_program, aside}));
+    const bool updated = p.run().ok;
+    const std::string set_aside = fl3test::read_file(aside);
+    sdlfe::own::clean_update_leftovers(); // the next start, with the old lib/a.so still held
+    qxkit::fileops::set_hook({});
+    const bool journal_stayed = fs::exists(p.folder / sdlfe::own::update_journal_name);
+    const bool copy_stayed = fs::exists(aside);
+    const std::string listed = fl3test::read_file(p.folder / sdlfe::own::leftover_list_name);
+    // A start that still cannot put the new program in place rolls the update back.
+    qxkit::fileops::set_hook(refusing({new_program}));
+    sdlfe::own::clean_update_leftovers();
+    qxkit::fileops::set_hook({});
+    sdlfe::own::clean_update_leftovers();
+    (void)testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(set_aside, "old a");
+    EXPECT_TRUE(journal_stayed);
+    EXPECT_TRUE(copy_stayed) << "the start-up clean-up removed the old lib/a.so that the journal needs";
+    EXPECT_EQ(listed, "lib/a.so.update-old\n") << "kept for a start after the journal has gone";
+    EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
+}
+
 // On a file system that keeps neither file data nor names in order (FAT32, exFAT), a power cut may
 // undo any name or any file's bytes that were not flushed. So the staged files (after their last
 // change) and their folders are flushed before the journal names them; the journal's folder
@@ -371,6 +411,9 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                                                      ".launcher-update/sub"};
     const std::vector<std::string> targets = {"fl3launcher", "lib/a.so", "sub/new.txt", "sub/portable.txt"};
     const std::vector<std::string> asides = {"fl3launcher.update-old", "lib/a.so.update-old"};
+    const std::string staging = ".launcher-update";
+    const std::string staging_lib = ".launcher-update/lib";
+    const std::string staging_sub = ".launcher-update/sub";
     const struct {
         const char* label;
         fl3test::HardLinks links;
@@ -379,28 +422,44 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
         std::vector<std::string> interrupted_by;
         std::vector<std::string> refused; // renames refused in the run looked at
         bool ends_new;
-        std::vector<std::string> put_into; // folders that must be flushed ("": the launcher folder)
+        // Folders that must be flushed ("": the launcher folder): those files went into, and the
+        // staging folders they left, also by an earlier run that may have been stopped before its
+        // flush.
+        std::vector<std::string> put_into;
+        std::vector<std::string> held = {}; // files whose removal fails (EBUSY), as a running program's
     } rows[] = {
-        {"an update", fl3test::HardLinks::made, {}, {}, true, {"", "lib", "sub"}},
-        {"an update without hard links", fl3test::HardLinks::refused, {}, {}, true, {"", "lib", "sub"}},
+        {"an update", fl3test::HardLinks::made, {}, {}, true, {"", "lib", "sub", staging, staging_lib, staging_sub}},
+        {"an update without hard links",
+         fl3test::HardLinks::refused,
+         {},
+         {},
+         true,
+         {"", "lib", "sub", staging, staging_lib, staging_sub}},
+        {"an update whose old copy is held, so that it is listed for the next start",
+         fl3test::HardLinks::refused,
+         {},
+         {},
+         true,
+         {"", "lib", "sub", staging, staging_lib, staging_sub},
+         {"lib/a.so.update-old"}},
         {"an update rolled back without hard links",
          fl3test::HardLinks::refused,
          {},
          {".launcher-update/sub/new.txt"},
          false,
-         {"", "lib"}},
+         {"", "lib", staging, staging_lib, staging_sub}},
         {"an interrupted update that the next start finishes",
          fl3test::HardLinks::made,
          {".launcher-update/fl3launcher", "lib/a.so.update-old"},
          {},
          true,
-         {"", "lib", "sub"}},
+         {"", "lib", "sub", staging, staging_lib, staging_sub}},
         {"an interrupted update that the next start rolls back",
          fl3test::HardLinks::made,
          {".launcher-update/fl3launcher", "lib/a.so.update-old"},
          {".launcher-update/fl3launcher"},
          false,
-         {"", "lib"}},
+         {"", "lib", staging, staging_lib, staging_sub}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -430,10 +489,17 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
             ASSERT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
         }
         std::vector<Call> calls;
+        std::set<int> failed; // the calls refused
         qxkit::fileops::Hook refuse = noting_renames(refusing(in_folder(row.refused)));
+        const std::vector<fs::path> held = in_folder(row.held);
         qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
             calls.push_back(call);
-            return refuse(call);
+            qxkit::fileops::Act act = refuse(call);
+            if (call.op == Op::remove && std::find(held.begin(), held.end(), fs::path(call.path)) != held.end())
+                act = qxkit::fileops::Act{qxkit::fileops::Act::fail, EBUSY};
+            if (act.kind != qxkit::fileops::Act::go_on)
+                failed.insert(call.index);
+            return act;
         }));
         if (row.interrupted_by.empty())
             (void)p.run();
@@ -441,6 +507,8 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
             (void)sdlfe::own::finish_interrupted_update(p.folder.string());
         qxkit::fileops::set_hook({});
         (void)testing::internal::GetCapturedStdout();
+        // A held old copy is listed for the next start, whose clean-up removes it.
+        (void)sdlfe::own::remove_replaced_files(p.folder.string());
         EXPECT_EQ(folder_tree(p.folder), row.ends_new ? p.new_copy : p.old_copy)
             << fl3test::describe(folder_tree(p.folder));
 
@@ -528,12 +596,17 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
             true);
         ASSERT_GE(last_put, 0);
         const std::vector<fs::path> aside_paths = in_folder(asides);
+        const fs::path staging_path = p.folder / staging;
+        auto in_staging = [&](const fs::path& path) {
+            const fs::path relative = path.lexically_relative(staging_path);
+            return !relative.empty() && *relative.begin() != "..";
+        };
         const long first_drop = find(last_put + 1, end, [&](const Call& call) {
             return call.op == Op::remove &&
-                   (fs::path(call.path) == journal ||
+                   (fs::path(call.path) == journal || in_staging(call.path) ||
                     std::find(aside_paths.begin(), aside_paths.end(), fs::path(call.path)) != aside_paths.end());
         });
-        ASSERT_GE(first_drop, 0) << "neither an old copy nor the journal is removed";
+        ASSERT_GE(first_drop, 0) << "neither an old copy, the staging folder nor the journal is removed";
         for (const fs::path& folder : in_folder(row.put_into))
             EXPECT_GE(
                 find(last_put + 1, first_drop, [&](const Call& call) { return is(call, Op::sync_folder, folder); }), 0)
@@ -555,6 +628,53 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
             EXPECT_GE(find(put + 1, next, [&](const Call& call) { return is(call, Op::sync_file, target); }), 0)
                 << target << " is not flushed under its name before " << calls[static_cast<std::size_t>(next)].path;
         }
+        // A file that moved to another folder (a staged file put in place, a new file moved back into
+        // the staging folder) is flushed under its new name and the folder it left is flushed before
+        // the next step: on FAT32 the entry it left names the same clusters until that folder is
+        // written, and the next start would rename that name over the file, or remove it, and free
+        // them.
+        for (long moved = 0; moved < end; ++moved) {
+            const Call& moving = calls[static_cast<std::size_t>(moved)];
+            const fs::path left = fs::path(moving.path).parent_path();
+            if (moving.op != Op::rename || failed.count(moving.index) || left == fs::path(moving.other).parent_path())
+                continue;
+            const long next = find(moved + 1, end, [](const Call& call) {
+                return call.op != Op::sync_folder && call.op != Op::sync_file;
+            });
+            const std::string counting = next < 0 ? "the end" : calls[static_cast<std::size_t>(next)].path;
+            EXPECT_GE(find(moved + 1, next < 0 ? end : next,
+                           [&](const Call& call) { return is(call, Op::sync_file, moving.other); }),
+                      0)
+                << moving.other << " is not flushed under its name before " << counting;
+            EXPECT_GE(find(moved + 1, next < 0 ? end : next,
+                           [&](const Call& call) { return is(call, Op::sync_folder, left); }),
+                      0)
+                << left << ", which " << moving.path << " left, is not flushed before " << counting;
+        }
+        // A name replaced within its folder (through "<name>.part", or by an old copy put back) is
+        // flushed under its name and its folder before anything else: until then the entry it came
+        // from names the same clusters, and every start removes a stray "<name>.part".
+        EXPECT_EQ(fl3test::first_name_left_unflushed(calls,
+                                                     [&](const Call& call) {
+                                                         return !failed.count(call.index) &&
+                                                                fs::path(call.path).parent_path() ==
+                                                                    fs::path(call.other).parent_path();
+                                                     }),
+                  "");
+        // What the end of the update removed from the launcher folder (the staging folder, the
+        // journal) is flushed before it reports its end, so that no staged name comes back after a
+        // power cut to be put in place again over the file that already holds its clusters.
+        const long last_removed = find(
+            0, end,
+            [&](const Call& call) {
+                return call.op == Op::remove && !failed.count(call.index) &&
+                       (fs::path(call.path) == journal || fs::path(call.path) == staging_path);
+            },
+            true);
+        ASSERT_GE(last_removed, 0);
+        EXPECT_GE(find(last_removed + 1, end, [&](const Call& call) { return is(call, Op::sync_folder, p.folder); }), 0)
+            << "the removal of " << calls[static_cast<std::size_t>(last_removed)].path
+            << " is not flushed before the update ends";
     }
 }
 
@@ -631,6 +751,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         std::vector<std::string> refused; // renames refused
         std::string message;
         bool journal_stays;
+        std::vector<std::string> held = {}; // files whose removal fails (EBUSY), as a running program's
     } rows[] = {
         {"a staged file",
          fl3test::HardLinks::made,
@@ -729,6 +850,87 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
          "lib/a.so could not be put back: the next start tries again.",
          true},
+        {"the staging folder a file left, before the next swap",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         ".launcher-update/lib",
+         2,
+         {},
+         "The update could not be put in place (lib/a.so cannot be flushed to disk: Input/output error): this copy "
+         "is as it was.",
+         false},
+        {"the staging folder a file left, after the swaps",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         ".launcher-update/lib",
+         3,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true},
+        {"the folder an old file came back to in a roll-back",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "lib",
+         1,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "lib/a.so could not be put back: the next start tries again.",
+         true},
+        {"a new file moved back into the staging folder, under its name there",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         ".launcher-update/sub/new.txt",
+         2,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "sub/new.txt could not be put back: the next start tries again.",
+         true},
+        {"the folder a new file left for the staging folder in a roll-back",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "sub",
+         1,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "sub/portable.txt could not be put back: the next start tries again.",
+         true},
+        // The journal is gone by then; the files are in place and flushed, so nothing is lost.
+        {"the launcher folder after the journal's removal",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "",
+         3,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         false},
+        {"the launcher folder after a roll-back's journal removal",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "",
+         3,
+         {".launcher-update/sub/new.txt"},
+         "The update could not be put in place (sub/new.txt could not be put in place: Permission denied): this "
+         "copy is as it was.",
+         false},
+        // Once the journal goes, the left-over list is all that names an old copy still held.
+        {"the left-over list under its name",
+         fl3test::HardLinks::made,
+         Op::sync_file,
+         sdlfe::own::leftover_list_name,
+         1,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true,
+         {"lib/a.so.update-old"}},
+        {"the left-over list's folder",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "",
+         3,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true,
+         {"lib/a.so.update-old"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -739,10 +941,15 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         for (const std::string& name : row.refused)
             refused.push_back(p.folder / name);
         qxkit::fileops::Hook refuse = refusing(refused);
+        std::vector<fs::path> held;
+        for (const std::string& name : row.held)
+            held.push_back(p.folder / name);
         int seen = 0;
         qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
             if (call.op == row.op && fs::path(call.path) == failing && ++seen == row.nth)
                 return Act{Act::fail, EIO};
+            if (call.op == Op::remove && std::find(held.begin(), held.end(), fs::path(call.path)) != held.end())
+                return Act{Act::fail, EBUSY};
             return refuse(call);
         }));
         testing::internal::CaptureStdout();
@@ -754,11 +961,24 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         if (row.journal_stays) {
             if (applied.ok)
                 EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
+            // The next start, with the held files still held.
+            qxkit::fileops::set_hook([&](const Call& call) {
+                const bool is_held = std::find(held.begin(), held.end(), fs::path(call.path)) != held.end();
+                return call.op == Op::remove && is_held ? Act{Act::fail, EBUSY} : Act{};
+            });
             testing::internal::CaptureStdout();
             EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
             (void)testing::internal::GetCapturedStdout();
+            qxkit::fileops::set_hook({});
         }
-        EXPECT_EQ(folder_tree(p.folder), row.journal_stays ? p.new_copy : p.old_copy)
+        std::string listed;
+        for (const std::string& name : row.held)
+            listed += name + "\n";
+        EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), listed)
+            << "each old copy still held is listed once";
+        // A held old copy is listed for the next start, whose clean-up removes it.
+        (void)sdlfe::own::remove_replaced_files(p.folder.string());
+        EXPECT_EQ(folder_tree(p.folder), row.journal_stays || applied.ok ? p.new_copy : p.old_copy)
             << fl3test::describe(folder_tree(p.folder));
     }
 }
