@@ -205,9 +205,16 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
          [](const Place& p) {
              const fs::path part = p.own / ".rebuild-part";
              const fs::path old = p.own / ".rebuild-old";
+             const Step entry_moved_in{
+                 "the last entry before the record moved out of " + part.string(), [part](const Call& call) {
+                     return moved_out_of(part).is(call) && fs::path(call.path).filename() != "rebuild-game.txt";
+                 }};
              return std::vector<Between>{
                  {part, changed_in(part), moved_into(old)},
                  {p.own, moved_into(old), moved_out_of(part)},
+                 // the entries moved in are on the disk before the record, which the recovery takes
+                 // for a finished swap
+                 {p.own, entry_moved_in, renamed(part / "rebuild-game.txt", p.own / "rebuild-game.txt")},
                  {p.own, moved_out_of(part), removal_in(old)},
              };
          }},
@@ -290,7 +297,14 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
                     "(Input/output error); the installed one is kept.";
          },
          nullptr},
-        {"the game's own folder after the switch", update_in_own_folder, [](const Place& p) { return p.own; }, 2,
+        {"the new copy's entries in the game's own folder, before its record moves in", update_in_own_folder,
+         [](const Place& p) { return p.own; }, 2,
+         [](const Place&) {
+             return "Nothing was installed: the new copy moved in could not be flushed to disk (Input/output error); "
+                    "the installed one is kept.";
+         },
+         nullptr},
+        {"the game's own folder after the switch", update_in_own_folder, [](const Place& p) { return p.own; }, 3,
          [&](const Place&) { return installed; }, "Ferrolance 3/.rebuild-old"},
         {"the new copy retiring an older one", retire_older, [](const Place& p) { return p.own; }, 1,
          [](const Place& p) {
