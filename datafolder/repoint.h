@@ -24,9 +24,10 @@ std::string repoint_path(const std::string& value, const std::string& old_folder
 
 // Rewrites every value of the key=value file that lies under an old folder, pair after pair. A
 // file with nothing to change is not touched. The new content replaces the file whole (a
-// temporary file beside it, checked, then renamed over it), so a failure leaves the old file as
-// it was. A missing file is nothing to do; false when the file cannot be read whole or the
-// needed rewrite failed.
-bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs);
+// temporary file beside it, checked, then renamed over it), so a failure before the rename leaves
+// the old file as it was; the file is then flushed under its name and its folder. A missing file
+// is nothing to do; false when the file cannot be read whole or the needed rewrite did not all
+// reach the disk.
+[[nodiscard]] bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs);
 
 } // namespace qxkit::data_folder

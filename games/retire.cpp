@@ -136,14 +136,20 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
         }
     }
 
-    if (!result.older_install.empty() && repoint)
-        repoint(result.older_install, result.new_install);
-
-    // What was carried is on the new copy's disk before anything of the older copy moves: where the
-    // two lie on different drives, nothing else orders one disk's writes after the other's.
+    // What was carried is on the new copy's disk before anything of the older copy moves, and before
+    // the settings name it: where they lie on different drives, nothing else orders one disk's
+    // writes after the other's.
     if (!qxkit::fileops::sync_file_system(new_folder, error)) {
         result.message =
             "the new copy in " + new_folder + " could not be flushed to disk (" + error + ")" + older_stays;
+        return result;
+    }
+
+    // Settings that still name the older "install" would send the game to files about to go, and
+    // nothing re-points them later.
+    if (!result.older_install.empty() && repoint && !repoint(result.older_install, result.new_install)) {
+        result.message = "the settings naming " + result.older_install + " could not be re-pointed to " +
+                         result.new_install + older_stays;
         return result;
     }
 

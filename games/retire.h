@@ -11,8 +11,9 @@
 
 namespace sdlfe::games {
 
-// Rewrites configuration values under the first folder so that they lie under the second.
-using RepointFolder = std::function<void(const std::string& from, const std::string& to)>;
+// Rewrites configuration values under the first folder so that they lie under the second, each
+// rewritten file flushed under its name and its folder. False when any of them could not be.
+using RepointFolder = std::function<bool(const std::string& from, const std::string& to)>;
 
 OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Game game, const std::string& older_folder,
                             const RepointFolder& repoint);

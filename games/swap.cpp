@@ -137,6 +137,12 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     }
 
     for (const fs::path& name : incoming) {
+        // The record in place counts as a finished swap, and the recovery then clears the installed
+        // copy: every other entry is on the disk under its new name before the record joins them.
+        if (name == qxkit::install_record_file && !qxkit::fileops::sync_file_system(text_of(folder), failure)) {
+            error = "the new copy moved in could not be flushed to disk (" + failure + "); the installed one is kept";
+            return false;
+        }
         if (!qxkit::fileops::rename(text_of(swap.part / name), text_of(folder / name), failure)) {
             error = "the new copy could not be put in place (" + failure + "); the installed one is kept";
             return false;

@@ -501,7 +501,7 @@ public:
     void take_fl1_folder();                   // game 2's original files, from its answer
     std::string target_game_folder(int game); // where a new copy of the game goes
     std::string write_folder(int game);       // where the game's own Setup records its copy
-    games::RepointFolder repoint(int game);   // re-points paths in its configuration files
+    games::RepointFolder repoint(int game);   // re-points paths in its configuration files; false if any failed
     void retire_older_launcher_copy(int game);
     void link_copy(int game);
 

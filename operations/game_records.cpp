@@ -247,8 +247,11 @@ games::RepointFolder Launcher::repoint(int game)
             files.push_back(folder + "/" + config_file_name);
     }
     return [files](const std::string& from, const std::string& to) {
+        // Each file is re-pointed even when an earlier one could not be: it names a folder that stays.
+        bool all = true;
         for (const std::string& file : files)
-            (void)qxkit::data_folder::repoint_file(file, {{from, to}});
+            all = qxkit::data_folder::repoint_file(file, {{from, to}}) && all;
+        return all;
     };
 }
 

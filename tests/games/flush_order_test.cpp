@@ -6,8 +6,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "datafolder/repoint.h"
 #include "games/carry_over.h"
 #include "games/copy_fixture.h"
 #include "games/install_file.h"
@@ -44,7 +46,10 @@ struct Place {
     fs::path aside = games / ".fl3.old";
     fs::path own = dir / "Ferrolance 3";
     fs::path older = dir / "old-games/fl3";
+    fs::path older_aside = dir / "old-games/.fl3.old";
     fs::path zip = dir / "Ferro3-v2.0.0-win64.zip";
+    // The player's settings, in a folder of their own.
+    fs::path settings = dir / "settings/fl3.cfg";
     std::optional<FakeGame> new_game; // the program of the copy that retires an older one
     std::string log;
 
@@ -102,11 +107,17 @@ const Scenario retire_older{
         p.new_game->script(
             "[status]\nprint {\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
         make_folder_tree(p.older.parent_path(),
-                         joined({{{"rebuild-games.txt", "file:"}}, under("fl3", joined({old_copy(), players_own()}))}));
+                         joined({{{"rebuild-games.txt", "file:"}},
+                                 under("fl3", joined({old_copy(), players_own(), {{"install/orig.dat", "file:o"}}}))}));
+        write_file(p.settings, "install=" + (p.older / "install").string() + "\n");
     },
     [](Place& p) {
+        auto repoint = [&](const std::string& from, const std::string& to) {
+            return qxkit::data_folder::repoint_file(p.settings.string(), {{from, to}});
+        };
         testing::internal::CaptureStdout();
-        sdlfe::games::OlderCopy retired = sdlfe::games::retire_older_copy(p.own.string(), fl3, p.older.string(), {});
+        sdlfe::games::OlderCopy retired =
+            sdlfe::games::retire_older_copy(p.own.string(), fl3, p.older.string(), repoint);
         p.log = testing::internal::GetCapturedStdout();
         return retired.message;
     },
@@ -191,12 +202,46 @@ Step removal_in(const fs::path& folder)
             }};
 }
 
-// Between the last `after` and the first `before` that follows it, the file system holding
-// `flushed` is flushed.
+Step file_system_flushed(const fs::path& path)
+{
+    return {"the disk of " + path.string(), [path](const Call& call) {
+                return call.op == Op::sync_file_system && (within(call.path, path) || within(path, call.path));
+            }};
+}
+
+Step flushed_under_its_name(const fs::path& file)
+{
+    return {file.string() + " under its name",
+            [file](const Call& call) { return call.op == Op::sync_file && fs::path(call.path) == file; }};
+}
+
+Step folder_flushed(const fs::path& folder)
+{
+    return {"the folder " + folder.string(),
+            [folder](const Call& call) { return call.op == Op::sync_folder && fs::path(call.path) == folder; }};
+}
+
+Step renamed_onto(const fs::path& to)
+{
+    return {"the rename onto " + to.string(),
+            [to](const Call& call) { return call.op == Op::rename && fs::path(call.other) == to; }};
+}
+
+// Between the last `after` and the first `before` that follows it comes `flush`: by default the
+// flush of the file system holding a path.
 struct Between {
-    fs::path flushed;
+    Step flush;
     Step after;
     Step before;
+
+    Between(Step flush, Step after, Step before)
+        : flush(std::move(flush)), after(std::move(after)), before(std::move(before))
+    {
+    }
+    Between(const fs::path& flushed, Step after, Step before)
+        : Between(file_system_flushed(flushed), std::move(after), std::move(before))
+    {
+    }
 };
 
 } // namespace
@@ -234,9 +279,16 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
          [](const Place& p) {
              const fs::path part = p.own / ".rebuild-part";
              const fs::path old = p.own / ".rebuild-old";
+             const Step entry_moved_in{
+                 "the last entry before the record moved out of " + part.string(), [part](const Call& call) {
+                     return moved_out_of(part).is(call) && fs::path(call.path).filename() != "rebuild-game.txt";
+                 }};
              return std::vector<Between>{
                  {part, changed_in(part), moved_into(old)},
                  {p.own, moved_into(old), moved_out_of(part)},
+                 // the entries moved in are on the disk before the record, which the recovery takes
+                 // for a finished swap
+                 {p.own, entry_moved_in, renamed(part / "rebuild-game.txt", p.own / "rebuild-game.txt")},
                  {p.own, moved_out_of(part), removal_in(old)},
              };
          }},
@@ -246,6 +298,11 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
                  {p.own, changed_in(p.own / "saves.part"), renamed(p.own / "saves.part", p.own / "saves")},
                  {p.own, changed_in(p.own / "user.cfg.part"), renamed(p.own / "user.cfg.part", p.own / "user.cfg")},
                  {p.own, changed_in(p.own), removal_in(p.older)},
+                 // the settings name the new copy only once it is on its disk, and are on theirs
+                 // before the older copy goes
+                 {p.own, changed_in(p.own), changed_in(p.settings.parent_path())},
+                 {flushed_under_its_name(p.settings), renamed_onto(p.settings), renamed(p.older, p.older_aside)},
+                 {folder_flushed(p.settings.parent_path()), renamed_onto(p.settings), renamed(p.older, p.older_aside)},
              };
          }},
     };
@@ -275,12 +332,9 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
                 if (check.before.is(calls[static_cast<std::size_t>(i)]))
                     before = i;
             ASSERT_GE(before, 0) << "no " << check.before.what << " after " << check.after.what;
-            const bool flushed = std::any_of(calls.begin() + after + 1, calls.begin() + before, [&](const Call& call) {
-                return call.op == Op::sync_file_system &&
-                       (within(call.path, check.flushed) || within(check.flushed, call.path));
-            });
-            EXPECT_TRUE(flushed) << "the disk of " << check.flushed << " is not flushed between " << check.after.what
-                                 << " and " << check.before.what;
+            const bool flushed = std::any_of(calls.begin() + after + 1, calls.begin() + before, check.flush.is);
+            EXPECT_TRUE(flushed) << check.flush.what << " is not flushed between " << check.after.what << " and "
+                                 << check.before.what;
         }
     }
 }
@@ -327,7 +381,14 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
                     "(Input/output error); the installed one is kept.";
          },
          nullptr},
-        {"the game's own folder after the switch", update_in_own_folder, [](const Place& p) { return p.own; }, 2,
+        {"the new copy's entries in the game's own folder, before its record moves in", update_in_own_folder,
+         [](const Place& p) { return p.own; }, 2,
+         [](const Place&) {
+             return "Nothing was installed: the new copy moved in could not be flushed to disk (Input/output error); "
+                    "the installed one is kept.";
+         },
+         nullptr},
+        {"the game's own folder after the switch", update_in_own_folder, [](const Place& p) { return p.own; }, 3,
          [&](const Place&) { return installed; }, "Ferrolance 3/.rebuild-old"},
         {"the games folder before a leftover aside goes", leftover_in_games_folder,
          [](const Place& p) { return p.games; }, 1,

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datafolder/repoint.h"
 #include "games/copy_fixture.h"
 #include "games/retire.h"
+#include "platform/file_ops.h"
 #include "support/fake_game.h"
+#include "support/file_tree.h"
 #include "support/folder_tree.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace fl3test;
@@ -47,13 +53,16 @@ struct TwoCopies {
             it = it->first.starts_with("fl3.exe") ? tree.erase(it) : std::next(it);
         return tree;
     }
-    OlderCopy retire(const std::string& older_text)
+    // Without a re-pointing of its own, the retiring's calls are noted in `repointed`.
+    OlderCopy retire(const std::string& older_text, const sdlfe::games::RepointFolder& repoint = {})
     {
+        auto note = [&](const std::string& from, const std::string& to) {
+            repointed.emplace_back(from, to);
+            return true;
+        };
         testing::internal::CaptureStdout();
         OlderCopy result =
-            retire_older_copy(fresh.string(), fl3, older_text, [&](const std::string& from, const std::string& to) {
-                repointed.emplace_back(from, to);
-            });
+            retire_older_copy(fresh.string(), fl3, older_text, repoint ? repoint : sdlfe::games::RepointFolder(note));
         log = testing::internal::GetCapturedStdout();
         return result;
     }
@@ -111,6 +120,68 @@ TEST(RetireOlderCopy, the_players_files_are_carried_and_checked_first)
     EXPECT_NE(c.log.find("fl3: launcher: games: fl3: " + (c.older / "install").string() + " copied into " +
                          c.fresh.string() + " and checked"),
               std::string::npos);
+}
+
+// Settings that still name the older copy's "install" folder would send the game to files about to
+// be deleted, and nothing re-points them later: the older copy stays, with its "install", unless the
+// settings name the new one on the disk.
+TEST(RetireOlderCopy, settings_that_cannot_be_repointed_keep_the_older_copy)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    struct Row {
+        const char* label;
+        std::function<bool(const Call&, const fs::path& settings)> fails; // the file operation that fails
+        bool read_only_folder; // the settings' folder may not be written, as an ordinary user
+        bool rewritten;        // the new settings took the file's name before the failure
+    };
+    const Row rows[] = {
+        {"a folder the player may not write", {}, true, false},
+        {"the rewrite cannot take the settings' name",
+         [](const Call& call, const fs::path& settings) {
+             return call.op == Op::rename && fs::path(call.other) == settings;
+         },
+         false, false},
+        {"the rewritten settings cannot be flushed under their name",
+         [](const Call& call, const fs::path& settings) {
+             return call.op == Op::sync_file && fs::path(call.path) == settings;
+         },
+         false, true},
+        {"their folder cannot be flushed",
+         [](const Call& call, const fs::path& settings) {
+             return call.op == Op::sync_folder && fs::path(call.path) == settings.parent_path();
+         },
+         false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        TwoCopies c(FolderTree{{"install/orig.dat", "file:original"}});
+        const fs::path settings = c.dir / "settings/fl3.cfg";
+        const std::string old_settings = "install=" + (c.older / "install").string() + "\nvolume=3\n";
+        write_file(settings, old_settings);
+        auto repoint = [&](const std::string& from, const std::string& to) {
+            return qxkit::data_folder::repoint_file(settings.string(), {{from, to}});
+        };
+        std::string message;
+        if (row.read_only_folder) {
+            fs::permissions(settings.parent_path(), fs::perms::owner_write | fs::perms::group_write,
+                            fs::perm_options::remove);
+            message = as_unprivileged(c.dir.path(), [&] { return c.retire(c.older.string(), repoint).message; });
+        } else {
+            FileOpsHookReset reset;
+            qxkit::fileops::set_hook([&](const Call& call) {
+                return row.fails(call, settings) ? Act{Act::fail, EIO} : Act{};
+            });
+            message = c.retire(c.older.string(), repoint).message;
+        }
+        EXPECT_EQ(message, "the settings naming " + (c.older / "install").string() + " could not be re-pointed to " +
+                               (c.fresh / "install").string() + ": the older copy at " + c.older.string() + " stays");
+        EXPECT_EQ(read_file(c.older / "install/orig.dat"), "original");
+        EXPECT_TRUE(fs::exists(c.older / "rebuild-game.txt"));
+        EXPECT_EQ(read_file(settings),
+                  row.rewritten ? "install=" + (c.fresh / "install").string() + "\nvolume=3\n" : old_settings);
+    }
 }
 
 TEST(RetireOlderCopy, reasons_to_keep_the_older_copy)
