@@ -686,8 +686,8 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
 TEST(ReplaceInPlace, a_new_folder_inside_a_new_folder_is_flushed_before_the_journal_goes)
 {
     Portable p;
-    fl3test::make_archive(p.zip, {fl3test::file_entry("fl3launcher", "new program"),
-                                  fl3test::file_entry("docs/en/read.txt", "read")});
+    fl3test::make_archive(
+        p.zip, {fl3test::file_entry("fl3launcher", "new program"), fl3test::file_entry("docs/en/read.txt", "read")});
     const fs::path journal = p.folder / sdlfe::own::update_journal_name;
     std::vector<std::string> flushed_before_journal_went;
     bool journal_gone = false;
