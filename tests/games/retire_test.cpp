@@ -160,14 +160,20 @@ TEST(RetireOlderCopy, settings_that_cannot_be_repointed_keep_the_older_copy)
         const fs::path settings = c.dir / "settings/fl3.cfg";
         const std::string old_settings = "install=" + (c.older / "install").string() + "\nvolume=3\n";
         write_file(settings, old_settings);
+        // Only the rewrite runs as an ordinary user: the new copy's program may need libraries from a
+        // folder only the superuser may read (a sanitized build's own SDL).
         auto repoint = [&](const std::string& from, const std::string& to) {
-            return qxkit::data_folder::repoint_file(settings.string(), {{from, to}});
+            if (!row.read_only_folder)
+                return qxkit::data_folder::repoint_file(settings.string(), {{from, to}});
+            return as_unprivileged(c.dir.path(), [&] {
+                       return qxkit::data_folder::repoint_file(settings.string(), {{from, to}}) ? "held" : "failed";
+                   }) == "held";
         };
         std::string message;
         if (row.read_only_folder) {
             fs::permissions(settings.parent_path(), fs::perms::owner_write | fs::perms::group_write,
                             fs::perm_options::remove);
-            message = as_unprivileged(c.dir.path(), [&] { return c.retire(c.older.string(), repoint).message; });
+            message = c.retire(c.older.string(), repoint).message;
         } else {
             FileOpsHookReset reset;
             qxkit::fileops::set_hook([&](const Call& call) {
