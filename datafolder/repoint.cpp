@@ -55,6 +55,7 @@ bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
         return false;
     std::string output;
     bool changed = false;
+    bool names_new = false;
     for (std::string_view rest = read.bytes; !rest.empty();) {
         std::string line(qxkit::take_line(rest));
         std::size_t k = line.find('=');
@@ -66,12 +67,13 @@ bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
                     line = line.substr(0, k + 1) + moved;
                     changed = true;
                 }
+                names_new = names_new || (is_absolute_text(moved) && is_within(moved, pair.new_folder));
             }
         }
         output += line;
         output += '\n';
     }
-    if (!changed)
+    if (!changed && !names_new)
         return true;
     // A linked file is rewritten where it really lies, so the link stays a link.
     std::error_code ec;
@@ -79,7 +81,12 @@ bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs)
     if (ec)
         return false;
     std::string error;
-    return qxkit::fileops::write_file_atomic(target.string(), output, error);
+    if (changed)
+        return qxkit::fileops::write_file_atomic(target.string(), output, error);
+    // Naming the new folder already, it may be an earlier try's rewrite whose flush failed: a caller
+    // about to delete the old folder must not count on it until it is on the disk.
+    return qxkit::fileops::sync_file(target.string(), error) &&
+           qxkit::fileops::sync_folder(target.parent_path().string(), error);
 }
 
 } // namespace qxkit::data_folder

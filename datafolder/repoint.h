@@ -23,11 +23,12 @@ bool is_within(const std::string& path, const std::string& folder);
 std::string repoint_path(const std::string& value, const std::string& old_folder, const std::string& new_folder);
 
 // Rewrites every value of the key=value file that lies under an old folder, pair after pair. A
-// file with nothing to change is not touched. The new content replaces the file whole (a
+// file with nothing to change is not rewritten. The new content replaces the file whole (a
 // temporary file beside it, checked, then renamed over it), so a failure before the rename leaves
-// the old file as it was; the file is then flushed under its name and its folder. A missing file
-// is nothing to do; false when the file cannot be read whole or the needed rewrite did not all
-// reach the disk.
+// the old file as it was; the file is then flushed under its name and its folder. A file that
+// needs no rewrite but names a new folder already (an earlier rewrite whose flush may have
+// failed) is flushed the same way. A missing file is nothing to do; false when the file cannot be
+// read whole or the needed rewrite did not all reach the disk.
 [[nodiscard]] bool repoint_file(const std::string& file, const std::vector<PathPair>& pairs);
 
 } // namespace qxkit::data_folder

@@ -112,6 +112,10 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     }
 
     std::string older_stays = ": the older copy at " + older_text + " stays";
+    // Where the older copy has an "install", the new copy holds a checked copy of it once the loop
+    // below is through, whichever run copied it: the settings are re-pointed at every try, since a
+    // run whose re-pointing failed copied it already and the next finds nothing left to copy.
+    bool install_held = false;
     std::vector<fs::path> own;
     copy_top_names(own, older, fresh);
     for (const fs::path& name : own) {
@@ -134,6 +138,7 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
                              older_stays + ", with its " + name.string();
             return result;
         }
+        install_held = install_held || name == "install";
     }
 
     // What was carried is on the new copy's disk before anything of the older copy moves, and before
@@ -147,9 +152,11 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
 
     // Settings that still name the older "install" would send the game to files about to go, and
     // nothing re-points them later.
-    if (!result.older_install.empty() && repoint && !repoint(result.older_install, result.new_install)) {
-        result.message = "the settings naming " + result.older_install + " could not be re-pointed to " +
-                         result.new_install + older_stays;
+    const std::string older_install = text_of(older / "install");
+    const std::string new_install = text_of(fresh / "install");
+    if (install_held && repoint && !repoint(older_install, new_install)) {
+        result.message =
+            "the settings naming " + older_install + " could not be re-pointed to " + new_install + older_stays;
         return result;
     }
 

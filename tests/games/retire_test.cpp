@@ -124,7 +124,9 @@ TEST(RetireOlderCopy, the_players_files_are_carried_and_checked_first)
 
 // Settings that still name the older copy's "install" folder would send the game to files about to
 // be deleted, and nothing re-points them later: the older copy stays, with its "install", unless the
-// settings name the new one on the disk.
+// settings name the new one on the disk. The retiring runs again at every start, when "install" is in
+// the new copy already: the re-pointing is tried again then, and the older copy goes only once it
+// holds.
 TEST(RetireOlderCopy, settings_that_cannot_be_repointed_keep_the_older_copy)
 {
     using qxkit::fileops::Act;
@@ -159,34 +161,51 @@ TEST(RetireOlderCopy, settings_that_cannot_be_repointed_keep_the_older_copy)
         TwoCopies c(FolderTree{{"install/orig.dat", "file:original"}});
         const fs::path settings = c.dir / "settings/fl3.cfg";
         const std::string old_settings = "install=" + (c.older / "install").string() + "\nvolume=3\n";
+        const std::string new_settings = "install=" + (c.fresh / "install").string() + "\nvolume=3\n";
         write_file(settings, old_settings);
+        int tries = 0;
         // Only the rewrite runs as an ordinary user: the new copy's program may need libraries from a
         // folder only the superuser may read (a sanitized build's own SDL).
         auto repoint = [&](const std::string& from, const std::string& to) {
+            ++tries;
             if (!row.read_only_folder)
                 return qxkit::data_folder::repoint_file(settings.string(), {{from, to}});
             return as_unprivileged(c.dir.path(), [&] {
                        return qxkit::data_folder::repoint_file(settings.string(), {{from, to}}) ? "held" : "failed";
                    }) == "held";
         };
-        std::string message;
-        if (row.read_only_folder) {
+        if (row.read_only_folder)
             fs::permissions(settings.parent_path(), fs::perms::owner_write | fs::perms::group_write,
                             fs::perm_options::remove);
-            message = c.retire(c.older.string(), repoint).message;
-        } else {
-            FileOpsHookReset reset;
-            qxkit::fileops::set_hook([&](const Call& call) {
-                return row.fails(call, settings) ? Act{Act::fail, EIO} : Act{};
-            });
-            message = c.retire(c.older.string(), repoint).message;
+        // Two starts whose re-pointing fails: the first copies "install", the second finds it copied.
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            std::string message;
+            if (row.read_only_folder) {
+                message = c.retire(c.older.string(), repoint).message;
+            } else {
+                FileOpsHookReset reset;
+                qxkit::fileops::set_hook([&](const Call& call) {
+                    return row.fails(call, settings) ? Act{Act::fail, EIO} : Act{};
+                });
+                message = c.retire(c.older.string(), repoint).message;
+            }
+            EXPECT_EQ(tries, start) << "the re-pointing is not tried again";
+            EXPECT_EQ(message, "the settings naming " + (c.older / "install").string() +
+                                   " could not be re-pointed to " + (c.fresh / "install").string() +
+                                   ": the older copy at " + c.older.string() + " stays");
+            EXPECT_EQ(read_file(c.older / "install/orig.dat"), "original");
+            EXPECT_TRUE(fs::exists(c.older / "rebuild-game.txt"));
+            EXPECT_EQ(read_file(settings), row.rewritten ? new_settings : old_settings);
         }
-        EXPECT_EQ(message, "the settings naming " + (c.older / "install").string() + " could not be re-pointed to " +
-                               (c.fresh / "install").string() + ": the older copy at " + c.older.string() + " stays");
-        EXPECT_EQ(read_file(c.older / "install/orig.dat"), "original");
-        EXPECT_TRUE(fs::exists(c.older / "rebuild-game.txt"));
-        EXPECT_EQ(read_file(settings),
-                  row.rewritten ? "install=" + (c.fresh / "install").string() + "\nvolume=3\n" : old_settings);
+        // A start whose re-pointing holds lets the older copy go.
+        if (row.read_only_folder)
+            fs::permissions(settings.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+        const OlderCopy last = c.retire(c.older.string(), repoint);
+        EXPECT_TRUE(last.removed) << last.message;
+        EXPECT_FALSE(fs::exists(c.older));
+        EXPECT_EQ(read_file(settings), new_settings);
+        EXPECT_EQ(read_file(c.fresh / "install/orig.dat"), "original");
     }
 }
 
