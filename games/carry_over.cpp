@@ -177,11 +177,14 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
 
     std::error_code ec;
     bool aside_is_folder = fs::is_directory(fs::symlink_status(aside, ec)) && !ec;
-    // A whole copy aside beside a game's folder that holds none is the installed copy of a
-    // carry-over stopped between its renames, and the only copy of the player's files. A file
-    // system that keeps no order can leave the game's name on an empty folder then, which gives
-    // way to it; anything else there may be the player's, so both stay for the player to sort out.
-    if (aside_is_folder && installed_here(aside, game) && !installed_here(copy, game)) {
+    // A copy aside, unmarked, beside a game's folder that holds no installed copy is what a
+    // carry-over stopped between its renames left (or one whose move back failed): the installed
+    // copy, and the only copy of the player's files. Its record may be unreadable (a carry-over
+    // takes any copy with a record file for the installed one), so it is not asked. A file system
+    // that keeps no order can leave the game's name on an empty folder then, which gives way to it;
+    // anything else there may be the player's, so both stay for the player to sort out.
+    const bool copy_installed = installed_here(copy, game);
+    if (aside_is_folder && !copy_installed) {
         std::string failure;
         const bool in_the_way = !nothing_at(copy);
         if (in_the_way && !empty_folder(copy)) {
@@ -198,10 +201,11 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
         log_linef("games: %s: the installed copy put back from %s", key.c_str(), text_of(aside).c_str());
     }
 
-    // A copy aside while the game's folder holds a copy again is a leftover of a finished
-    // carry-over: the player's files were carried before it moved aside. It goes only once the
-    // names of both copies are on the disk, which a carry-over whose last flush failed left unsure.
-    if (aside_is_folder && installed_here(copy, game) && installed_here(aside, game)) {
+    // A copy aside (it carries the record file every installed copy has) while the game's folder
+    // holds an installed copy again is a leftover of a finished carry-over: the player's files were
+    // carried before it moved aside. It goes only once the names of both copies are on the disk,
+    // which a carry-over whose last flush failed left unsure.
+    if (aside_is_folder && copy_installed && fs::exists(aside / qxkit::install_record_file, ec)) {
         std::string failure;
         if (!qxkit::fileops::sync_file_system(text_of(base), failure)) {
             error = text_of(base) + " could not be flushed to disk (" + failure + ")";

@@ -204,6 +204,69 @@ TEST(CarryOver, a_whole_copy_aside_outlives_a_game_folder_that_holds_no_copy)
     }
 }
 
+// An installed copy whose record cannot be read (its bytes lost to a power cut, say) is still the
+// player's: a carry-over takes it as the installed copy and carries its files. Left aside with
+// nothing at the game's name, by a stop between the renames or by a flush and a move back that both
+// failed, it comes back whatever its record says, when the next start locates the game as when the
+// next install goes straight on, and that install carries the player's files.
+TEST(CarryOver, a_copy_aside_whose_record_cannot_be_read_comes_back_with_the_players_files)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
+    FolderTree unreadable = joined({old_copy(), carried_files()});
+    unreadable["rebuild-game.txt"] = "file:";
+    struct Row {
+        const char* label;
+        bool carry_failed; // else the state a stop between the renames leaves
+        bool located_first;
+    };
+    const Row rows[] = {
+        {"a stop between the renames, then an install", false, false},
+        {"a stop between the renames, then a start and an install", false, true},
+        {"a failed flush and move back, then an install", true, false},
+        {"a failed flush and move back, then a start and an install", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        const fs::path aside = f.games / ".fl3.old";
+        std::string error;
+        if (row.carry_failed) {
+            f.make(joined({index, under("fl3", unreadable)}));
+            f.stage();
+            FileOpsHookReset reset;
+            qxkit::fileops::set_hook([&](const Call& call) {
+                if (call.op == Op::sync_file_system && fs::path(call.path) == f.games)
+                    return Act{Act::fail, EIO};
+                if (call.op == Op::rename && fs::path(call.path) == aside)
+                    return Act{Act::fail, EACCES};
+                return Act{};
+            });
+            ASSERT_FALSE(f.carry(error));
+            EXPECT_EQ(error, "the installed copy moved aside could not be flushed to disk (Input/output error); the "
+                             "installed one waits in " +
+                                 aside.string() + " and comes back at the next try");
+            qxkit::fileops::set_hook({});
+            ASSERT_TRUE(sdlfe::games::clear_marked_folder(f.staging, ".rebuild-staging", error)) << error;
+        } else {
+            f.make(joined({index, under(".fl3.old", unreadable)}));
+        }
+        ASSERT_EQ(folder_tree(f.games), joined({index, under(".fl3.old", unreadable)}));
+        if (row.located_first) {
+            testing::internal::CaptureStdout();
+            sdlfe::games::recover_games_folder(f.games.string(), fl3);
+            (void)testing::internal::GetCapturedStdout();
+            EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", unreadable)}))
+                << describe(folder_tree(f.games));
+        }
+        f.stage();
+        EXPECT_TRUE(f.carry(error)) << error;
+        EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
+    }
+}
+
 TEST(CarryOver, a_failed_rename_into_place_brings_the_installed_copy_back)
 {
     struct Row {
