@@ -89,12 +89,20 @@ bool flushes_skipped();
 // waited for file by file. The hook sees it, with `path`, like the flushes above.
 [[nodiscard]] bool sync_file_system(const std::string& path, std::string& error);
 
-// How sync_file_system flushes a file system, chosen by its type (on Linux the f_type of statfs).
-// Most flush themselves alone. Linux answers that call for a file system served by a program
-// through FUSE (NTFS through ntfs-3g, exFAT through exfat-fuse) without asking the program, whose
-// writes wait in the page cache of the device it writes to: there every file system is flushed.
-enum class WholeFlush { this_file_system, every_file_system };
-WholeFlush whole_flush_for(unsigned long file_system_type);
+// How sync_file_system flushes a file system, chosen by its type (on Linux the f_type of statfs)
+// and whether it lies on a block device. Linux flushes each file system on its own (syncfs) and
+// answers its write errors; that flush comes first everywhere and its answer counts. A file system
+// served by a program through FUSE onto a drive ("fuseblk": NTFS through ntfs-3g, exFAT through
+// exfat-fuse, as a desktop mounts them) is flushed by it with that drive. One served without a
+// block device keeps its program's writes on other file systems, which only a flush of every file
+// system reaches; that flush answers nothing, so it comes after, as best effort.
+enum class WholeFlush { this_file_system, this_and_every_file_system };
+WholeFlush whole_flush_for(unsigned long file_system_type, bool on_block_device);
+
+// The flush sync_file_system makes of the file system of the open file `fd` as `how` says, through
+// the calls handed in (the system's own; a test's stand-ins). Answers what `flush_one` answered:
+// 0, or -1 with errno set.
+int flush_file_system_as(WholeFlush how, int fd, int (*flush_one)(int), void (*flush_every)());
 
 // Sets the permission bits of a file (links followed), replacing the ones it had.
 [[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);

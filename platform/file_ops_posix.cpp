@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #ifdef __linux__
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #endif
 #include <unistd.h>
@@ -106,15 +107,19 @@ int flush_file_system(int fd)
 {
 #ifdef __linux__
     struct statfs info {};
-    if (fstatfs(fd, &info) != 0)
+    struct stat file {};
+    if (fstatfs(fd, &info) != 0 || fstat(fd, &file) != 0)
         return -1;
-    if (whole_flush_for(static_cast<unsigned long>(info.f_type)) == WholeFlush::this_file_system)
-        return syncfs(fd);
-#endif
+    // A file system without a block device has an anonymous device number, whose major is 0.
+    const bool on_block_device = major(file.st_dev) != 0;
+    return flush_file_system_as(whole_flush_for(static_cast<unsigned long>(info.f_type), on_block_device), fd, syncfs,
+                                ::sync);
+#else
     // No call flushes this one file system and reports its errors: all of them are flushed.
     (void)fd;
     ::sync();
     return 0;
+#endif
 }
 
 // Shows the flush to the hook, then opens the path, hands it to `flush` (fsync, syncfs) and closes it.
@@ -177,10 +182,22 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
 
 } // namespace
 
-WholeFlush whole_flush_for(unsigned long file_system_type)
+WholeFlush whole_flush_for(unsigned long file_system_type, bool on_block_device)
 {
     constexpr unsigned long fuse_type = 0x65735546; // FUSE_SUPER_MAGIC, for "fuse" and "fuseblk" alike
-    return file_system_type == fuse_type ? WholeFlush::every_file_system : WholeFlush::this_file_system;
+    return file_system_type == fuse_type && !on_block_device ? WholeFlush::this_and_every_file_system
+                                                             : WholeFlush::this_file_system;
+}
+
+int flush_file_system_as(WholeFlush how, int fd, int (*flush_one)(int), void (*flush_every)())
+{
+    const int answer = flush_one(fd);
+    if (how == WholeFlush::this_and_every_file_system) {
+        const int saved = errno;
+        flush_every();
+        errno = saved;
+    }
+    return answer;
 }
 
 bool rename(const std::string& from, const std::string& to, std::string& error)

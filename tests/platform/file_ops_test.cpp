@@ -147,25 +147,44 @@ TEST(FileOps, a_stop_at_any_call_leaves_the_old_or_the_new_content)
     }
 }
 
-// One call flushes a file system of its own; Linux answers it for a FUSE file system without asking
-// the program that writes its device, so every file system is flushed there.
+// Every file system is flushed by its own call, and that call's answer is the flush's: a drive that
+// fails its writes must never read as flushed. A FUSE file system served onto a drive ("fuseblk")
+// is flushed with that drive; one without a drive keeps its program's writes on other file systems,
+// so every file system is flushed after it too, as far as that goes.
 TEST(FileOps, a_whole_file_system_is_flushed_by_the_call_its_type_heeds)
 {
+    using fileops::WholeFlush;
+    // Stand-ins for the system's calls: the file system's own flush fails as a drive whose writes
+    // fail makes it fail, and the flush of every file system is counted.
+    static int every_flushed = 0;
+    auto failing_flush = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    auto flush_every = [] { ++every_flushed; };
     const struct {
         const char* label;
         unsigned long type;
-        fileops::WholeFlush flush;
+        bool on_block_device;
+        WholeFlush flush;
     } rows[] = {
-        {"ext4", 0xEF53, fileops::WholeFlush::this_file_system},
-        {"XFS", 0x58465342, fileops::WholeFlush::this_file_system},
-        {"btrfs", 0x9123683E, fileops::WholeFlush::this_file_system},
-        {"tmpfs", 0x01021994, fileops::WholeFlush::this_file_system},
-        {"FAT32 (the kernel's own driver)", 0x4d44, fileops::WholeFlush::this_file_system},
-        {"FUSE (NTFS through ntfs-3g, exFAT through exfat-fuse)", 0x65735546, fileops::WholeFlush::every_file_system},
+        {"ext4", 0xEF53, true, WholeFlush::this_file_system},
+        {"XFS", 0x58465342, true, WholeFlush::this_file_system},
+        {"btrfs", 0x9123683E, false, WholeFlush::this_file_system},
+        {"tmpfs", 0x01021994, false, WholeFlush::this_file_system},
+        {"FAT32 (the kernel's own driver)", 0x4d44, true, WholeFlush::this_file_system},
+        {"NTFS or exFAT through FUSE on a drive (\"fuseblk\")", 0x65735546, true, WholeFlush::this_file_system},
+        {"FUSE without a block device", 0x65735546, false, WholeFlush::this_and_every_file_system},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(fileops::whole_flush_for(row.type), row.flush);
+        EXPECT_EQ(fileops::whole_flush_for(row.type, row.on_block_device), row.flush);
+        every_flushed = 0;
+        errno = 0;
+        EXPECT_EQ(fileops::flush_file_system_as(row.flush, 3, failing_flush, flush_every), -1)
+            << "a failed flush of the file system must fail the whole flush";
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(every_flushed, row.flush == WholeFlush::this_and_every_file_system ? 1 : 0);
     }
 }
 
