@@ -71,10 +71,12 @@ protected:
         built.check_run = true;
         built.games_dir.folder = (dir / "games").string();
         built.games_dir.configured[0] = configured;
+        built.games_dir.family[0] = family;
         return game_lines(logged([&] { built.locate_game(0, false); }));
     }
 
     std::string configured; // the game's place the player chose ("games_fl3"), if any
+    std::string family;     // the game's family-layout folder, if any
 
     std::string config(const std::string& key) { return sdlfe::read_config_key(options.write_dir, key); }
 };
@@ -244,30 +246,48 @@ TEST_F(LocateGame, a_picked_copy_is_linked_unless_it_is_the_launchers_own_or_not
 
 // A launcher stopped between a carry-over's two renames leaves the installed copy, with the
 // player's saves, aside and nothing at the game's name: locating the game puts it back, so the
-// game reads as installed and the next install carries the saves as usual.
+// game reads as installed and the next install carries the saves as usual. That is so wherever the
+// launcher keeps the game, but only in a folder marked as a games folder: elsewhere a ".fl3.old"
+// may be the player's own, and it stays.
 TEST_F(LocateGame, a_copy_left_aside_by_a_stopped_carry_over_is_put_back)
 {
+    enum Place { default_folder, family_folder, picked_place };
     struct Row {
         const char* label;
-        std::string folder;    // the games folder that holds the copy, relative to the test folder
-        bool configured_place; // it is the game's configured place rather than the default games folder
+        std::string folder; // the folder that holds the copy aside, relative to the test folder
+        Place place;        // what the launcher takes that folder for
+        bool marked;        // it holds the games-folder mark; a folder without it may be anyone's
     };
     const Row rows[] = {
-        {"the default games folder", "games", false},
-        {"a games folder picked as the game's place", "picked", true},
+        {"the default games folder", "games", default_folder, true},
+        {"the family folder", "family", family_folder, true},
+        {"a games folder picked as the game's place", "picked", picked_place, true},
+        {"a default folder without the games-folder mark", "games", default_folder, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         launcher.reset();
-        configured = row.configured_place ? (dir / row.folder).string() : "";
+        fs::remove_all(dir / "games");
+        fs::create_directories(dir / "games");
+        configured = row.place == picked_place ? (dir / row.folder).string() : "";
+        family = row.place == family_folder ? (dir / row.folder).string() : "";
         const fs::path games = dir / row.folder;
-        fl3test::write_file(games / "rebuild-games.txt", "# games\n");
+        if (row.marked)
+            fl3test::write_file(games / "rebuild-games.txt", "# games\n");
         (void)copy(row.folder + "/.fl3.old", "v1.3.0");
         sdlfe::games::InstallRecord record{"fl3", "v1.3.0", "fl3.zip", std::string(64, 'a'), "github"};
         fl3test::write_file(games / ".fl3.old/rebuild-game.txt", sdlfe::games::install_record_text(record));
         fl3test::write_file(games / ".fl3.old/saves/slot1", "slot one");
 
         const std::vector<std::string> lines = locate();
+        if (!row.marked) {
+            EXPECT_EQ(lines, std::vector<std::string>{"not installed"});
+            EXPECT_EQ(launcher->copies[0].kind, sdlfe::copy_none);
+            EXPECT_FALSE(fs::exists(games / "fl3"));
+            EXPECT_EQ(fl3test::read_file(games / ".fl3.old/saves/slot1"), "slot one");
+            EXPECT_TRUE(fs::exists(games / ".fl3.old/rebuild-game.txt"));
+            continue;
+        }
         const std::string program = (games / "fl3/fl3.exe").string();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "installed v1.3.0 (github) at " + program);
