@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -79,6 +80,40 @@ bool keep_aside(const std::string& from, const std::string& to, std::string& err
         !qxkit::fileops::sync_folder(fs::path(to).parent_path().string(), error)) {
         (void)qxkit::fileops::remove(to, ignored);
         return false;
+    }
+    return true;
+}
+
+// Makes the folders the files to swap go into, and puts each on the disk in its parent before the
+// first swap, one flush per parent: on FAT32 a new folder's name reaches the disk only when its
+// parent is written, and a file moved into it, flushed there, with its staged name's removal flushed
+// too, would be under no name at all after a power cut. A stopped run may have made the folders of
+// files new in this release without that flush, so those are flushed though they are there already.
+bool make_new_folders(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
+                      std::string& failure)
+{
+    std::map<fs::path, std::string> parents; // each parent, with a folder inside it the update makes
+    for (const SwapEntry& entry : entries) {
+        const std::string source = inside(staging, entry.relative);
+        const std::string target = inside(folder, entry.relative);
+        std::error_code ec;
+        const bool missing = !fs::is_directory(fs::path(target).parent_path(), ec);
+        if (missing && is_there(source) && !same_file(source, target))
+            make_parent(target);
+        if (!missing && !entry.aside.empty())
+            continue; // a file that replaces one, in a folder the launcher had
+        for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path())
+            parents.emplace((fs::path(folder) / part).parent_path(), part.generic_string());
+    }
+    for (const auto& [parent, made] : parents) {
+        std::error_code ec;
+        if (!fs::is_directory(parent, ec) || ec)
+            continue;
+        std::string error;
+        if (!qxkit::fileops::sync_folder(parent.string(), error)) {
+            failure = made + " cannot be flushed to disk: " + error;
+            return false;
+        }
     }
     return true;
 }
@@ -186,13 +221,26 @@ bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entrie
 bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
                   std::string& failure)
 {
+    if (!make_new_folders(folder, staging, entries, failure))
+        return false;
     for (const SwapEntry& entry : entries) {
         const std::string source = inside(staging, entry.relative);
         const std::string target = inside(folder, entry.relative);
+        std::string error;
+        if (!is_there(source) && is_there(target)) {
+            // Put in place by a run that stopped, maybe before it flushed the swap: flushed as it is
+            // found, as it would have been then, before the next swap can reach the disk first.
+            std::error_code ec;
+            const fs::path left = fs::path(source).parent_path();
+            if (!qxkit::fileops::sync_file(target, error) ||
+                (fs::is_directory(left, ec) && !qxkit::fileops::sync_folder(left.string(), error))) {
+                failure = entry.relative + " cannot be flushed to disk: " + error;
+                return false;
+            }
+            continue;
+        }
         if (!is_there(source) || same_file(source, target))
             continue; // in place already
-        make_parent(target);
-        std::string error;
         if (!entry.aside.empty() && is_there(target) && !is_there(inside(folder, entry.aside)) &&
             !keep_aside(target, inside(folder, entry.aside), error)) {
             failure = entry.relative + " could not be moved aside: " + error;

@@ -23,8 +23,10 @@ void remove_stray_parts(const std::string& folder);
 // False when there is no journal (or it cannot be read).
 bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);
 
-// Puts every staged file in place, in order, each flushed under its name, and the staging folder it
-// left flushed, before the next. On failure `failure` says which file and why.
+// Makes the folders new files go into, each flushed into its parent, then puts every staged file in
+// place, in order, each flushed under its name, and the staging folder it left flushed, before the
+// next; a file it finds put in place already by a stopped run is flushed the same way. On failure
+// `failure` says which file and why.
 bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
                   std::string& failure);
 

@@ -88,6 +88,40 @@ qxkit::fileops::Hook refusing(std::vector<fs::path> sources)
     };
 }
 
+// The first of the `made` folders that a file moved into (it or a folder inside it) before the folder
+// was flushed into its parent since it was made, described for a failure message; "" when none. On
+// FAT32 a new folder's name reaches the disk only when its parent is written: until then a file
+// moved into it, flushed there, and its staged name's removal flushed too, is under no name at all
+// after a power cut. A folder made by an earlier, stopped run counts as made before the first call.
+std::string first_made_folder_left_unflushed(const std::vector<qxkit::fileops::Call>& calls,
+                                             const std::vector<fs::path>& made, const std::set<int>& failed)
+{
+    using qxkit::fileops::Op;
+    auto within = [](const fs::path& path, const fs::path& folder) {
+        const fs::path relative = path.lexically_relative(folder);
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    for (const fs::path& folder : made) {
+        long made_at = -1;
+        for (long i = 0; i < static_cast<long>(calls.size()); ++i) {
+            const qxkit::fileops::Call& call = calls[static_cast<std::size_t>(i)];
+            if (call.op == Op::create_folder && within(call.path, folder))
+                made_at = i;
+            if ((call.op != Op::rename && call.op != Op::link) || failed.count(call.index) ||
+                !within(fs::path(call.other).parent_path(), folder))
+                continue;
+            bool flushed = false;
+            for (long j = made_at + 1; j < i && !flushed; ++j)
+                flushed = calls[static_cast<std::size_t>(j)].op == Op::sync_folder &&
+                          fs::path(calls[static_cast<std::size_t>(j)].path) == folder.parent_path();
+            if (!flushed)
+                return folder.string() + " is not flushed into its parent before " + call.other + " moves in";
+            break;
+        }
+    }
+    return "";
+}
+
 // Sets the process's file-creation mask while it lives.
 struct ScopedUmask {
     mode_t old;
@@ -427,6 +461,11 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
         // flush.
         std::vector<std::string> put_into;
         std::vector<std::string> held = {}; // files whose removal fails (EBUSY), as a running program's
+        // A first update stopped right after a file took this name, before anything else; the next
+        // start finishes it.
+        std::string stopped_after = {};
+        // Files whose flush under the name they were moved to fails in the first update.
+        std::vector<std::string> unflushed_first = {};
     } rows[] = {
         {"an update", fl3test::HardLinks::made, {}, {}, true, {"", "lib", "sub", staging, staging_lib, staging_sub}},
         {"an update without hard links",
@@ -460,6 +499,23 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
          {".launcher-update/fl3launcher"},
          false,
          {"", "lib", staging, staging_lib, staging_sub}},
+        {"an update stopped as a file in a new folder took its name, which the next start finishes",
+         fl3test::HardLinks::refused,
+         {},
+         {},
+         true,
+         {"", "lib", "sub", staging, staging_lib, staging_sub},
+         {},
+         "sub/new.txt"},
+        {"an interrupted roll-back that could not flush a new file moved back, which the next start rolls back",
+         fl3test::HardLinks::refused,
+         {".launcher-update/fl3launcher"},
+         {".launcher-update/lib/a.so"},
+         false,
+         {},
+         {},
+         {},
+         {".launcher-update/sub/new.txt"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -481,13 +537,54 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                 return act;
             };
         };
+        const bool resumed = !row.interrupted_by.empty() || !row.stopped_after.empty();
         testing::internal::CaptureStdout();
         if (!row.interrupted_by.empty()) {
-            qxkit::fileops::set_hook(
-                fl3test::with_links(row.links, noting_renames(refusing(in_folder(row.interrupted_by)))));
+            const std::vector<fs::path> unflushed = in_folder(row.unflushed_first);
+            qxkit::fileops::Hook refuse = noting_renames(refusing(in_folder(row.interrupted_by)));
+            qxkit::fileops::set_hook(fl3test::with_links(row.links, [&, refuse](const Call& call) {
+                const bool moved_there = renamed_to.count(call.path) != 0;
+                if (call.op == Op::sync_file && moved_there &&
+                    std::find(unflushed.begin(), unflushed.end(), fs::path(call.path)) != unflushed.end())
+                    return qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO};
+                return refuse(call);
+            }));
             ASSERT_FALSE(p.run().ok);
             ASSERT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
         }
+        if (!row.stopped_after.empty()) {
+            // A whole run shows which call the rename is; the run stopped right after it is made again.
+            std::vector<Call> whole;
+            qxkit::fileops::set_hook(fl3test::with_links(row.links, [&](const Call& call) {
+                whole.push_back(call);
+                return qxkit::fileops::Act{};
+            }));
+            ASSERT_TRUE(p.run().ok);
+            qxkit::fileops::set_hook({});
+            p.prepare();
+            const fs::path named = p.folder / row.stopped_after;
+            const auto rename = std::find_if(whole.begin(), whole.end(), [&](const Call& call) {
+                return call.op == Op::rename && fs::path(call.other) == named;
+            });
+            ASSERT_NE(rename, whole.end());
+            for (auto call = whole.begin(); call <= rename; ++call)
+                if (call->op == Op::rename)
+                    renamed_to.insert(call->other);
+            ASSERT_EQ(fl3test::run_stopped_at(
+                          rename->index + 1, [&] { return p.run().ok; }, row.links),
+                      fl3test::ChildEnd::stopped);
+            ASSERT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
+        }
+        // The new files an earlier run moved back under their staged names.
+        std::vector<fs::path> staged_back;
+        for (const fs::path& path : renamed_to)
+            if (path.lexically_relative(p.folder / staging).begin()->string() != ".." && fs::exists(path))
+                staged_back.push_back(path);
+        // The swaps an earlier run made: the staged file gone, the file in place.
+        std::vector<std::string> found_made;
+        for (const std::string& target : targets)
+            if (resumed && fs::exists(p.folder / target) && !fs::exists(p.folder / staging / target))
+                found_made.push_back(target);
         std::vector<Call> calls;
         std::set<int> failed; // the calls refused
         qxkit::fileops::Hook refuse = noting_renames(refusing(in_folder(row.refused)));
@@ -501,7 +598,7 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                 failed.insert(call.index);
             return act;
         }));
-        if (row.interrupted_by.empty())
+        if (!resumed)
             (void)p.run();
         else
             (void)sdlfe::own::finish_interrupted_update(p.folder.string());
@@ -523,7 +620,7 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
             return found;
         };
         const fs::path journal = p.folder / sdlfe::own::update_journal_name;
-        if (row.interrupted_by.empty()) {
+        if (!resumed) {
             const long journal_written =
                 find(0, end, [&](const Call& call) { return is(call, Op::write, journal.string() + ".part"); });
             ASSERT_GE(journal_written, 0);
@@ -651,6 +748,34 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
                       0)
                 << left << ", which " << moving.path << " left, is not flushed before " << counting;
         }
+        // A swap an earlier run made is flushed as this run finds it, under its name and with the
+        // staging folder it left, before this run's first swap: the earlier run may have stopped
+        // before its flush, and what this run does next could otherwise reach the disk first.
+        const long first_swap =
+            find(0, end, [](const Call& call) { return call.op == Op::rename || call.op == Op::link; });
+        for (const std::string& target : found_made) {
+            const long before = first_swap < 0 ? first_drop : first_swap;
+            const fs::path path = p.folder / target;
+            const fs::path left = (p.folder / staging / target).parent_path();
+            EXPECT_GE(find(0, before, [&](const Call& call) { return is(call, Op::sync_file, path); }), 0)
+                << path << ", put in place by the earlier run, is not flushed before this run's first swap";
+            EXPECT_GE(find(0, before, [&](const Call& call) { return is(call, Op::sync_folder, left); }), 0)
+                << left << ", which " << target << " left in the earlier run, is not flushed before this run's "
+                << "first swap";
+        }
+        // A new file an earlier roll-back moved back, and this run leaves there, may not be on the disk
+        // under its staged name: it is flushed under it before the journal that counts on it goes.
+        const long journal_gone = find(0, end, [&](const Call& call) { return is(call, Op::remove, journal); });
+        for (const fs::path& path : staged_back)
+            if (find(0, end, [&](const Call& call) { return call.op == Op::rename && call.path == path; }) < 0)
+                EXPECT_GE(find(0, journal_gone < 0 ? end : journal_gone,
+                               [&](const Call& call) { return is(call, Op::sync_file, path); }),
+                          0)
+                    << path << ", moved back by the earlier run, is not flushed under that name before the journal "
+                    << "goes";
+        // A folder the update makes (or an earlier run made) is on the disk in its parent before a
+        // file moves into it.
+        EXPECT_EQ(first_made_folder_left_unflushed(calls, {p.folder / "sub"}, failed), "");
         // A name replaced within its folder (through "<name>.part", or by an old copy put back) is
         // flushed under its name and its folder before anything else: until then the entry it came
         // from names the same clusters, and every start removes a stray "<name>.part".
@@ -682,7 +807,8 @@ TEST(ReplaceInPlace, every_flush_comes_before_what_counts_on_it)
 // renames that copy back into place, so the copy must carry the file's own mode, not one the
 // process's file-creation mask narrowed (a program 0755 must not come back 0750).
 // A release that brings a folder holding only a new folder: the outer folder holds the inner one's
-// name, so it is flushed too before the journal that could still carry the update forward goes.
+// name, so it is flushed too, before the file moves into the inner one and before the journal that
+// could still carry the update forward goes.
 TEST(ReplaceInPlace, a_new_folder_inside_a_new_folder_is_flushed_before_the_journal_goes)
 {
     Portable p;
@@ -690,9 +816,11 @@ TEST(ReplaceInPlace, a_new_folder_inside_a_new_folder_is_flushed_before_the_jour
         p.zip, {fl3test::file_entry("fl3launcher", "new program"), fl3test::file_entry("docs/en/read.txt", "read")});
     const fs::path journal = p.folder / sdlfe::own::update_journal_name;
     std::vector<std::string> flushed_before_journal_went;
+    std::vector<qxkit::fileops::Call> calls;
     bool journal_gone = false;
     fl3test::FileOpsHookReset reset;
     qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
+        calls.push_back(call);
         journal_gone = journal_gone || (call.op == qxkit::fileops::Op::remove && fs::path(call.path) == journal);
         if (call.op == qxkit::fileops::Op::sync_folder && !journal_gone)
             flushed_before_journal_went.push_back(call.path);
@@ -708,6 +836,7 @@ TEST(ReplaceInPlace, a_new_folder_inside_a_new_folder_is_flushed_before_the_jour
         EXPECT_NE(std::find(flushed_before_journal_went.begin(), flushed_before_journal_went.end(), folder.string()),
                   flushed_before_journal_went.end())
             << folder << " was not flushed before the journal went";
+    EXPECT_EQ(first_made_folder_left_unflushed(calls, {p.folder / "docs", p.folder / "docs/en"}, {}), "");
 }
 
 TEST(ReplaceInPlace, an_old_file_kept_aside_by_a_copy_comes_back_with_its_exact_mode)
@@ -789,6 +918,15 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          "The update could not be put in place (its list of files cannot be written: Input/output error): this copy "
          "is as it was.",
          false},
+        {"the launcher folder, holding a new folder's name, before the first swap",
+         fl3test::HardLinks::made,
+         Op::sync_folder,
+         "",
+         2,
+         {},
+         "The update could not be put in place (sub cannot be flushed to disk: Input/output error): this copy is as "
+         "it was.",
+         false},
         {"an old file's copy under its aside name",
          fl3test::HardLinks::refused,
          Op::sync_file,
@@ -811,7 +949,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_folder,
          "",
-         2,
+         3,
          {},
          "Updated in place: the Ironmark launcher starts again now.",
          true},
@@ -836,7 +974,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_folder,
          "",
-         2,
+         3,
          {".launcher-update/fl3launcher"},
          "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
          "lib/a.so, sub/new.txt, sub/portable.txt, fl3launcher could not be put back: the next start tries again.",
@@ -899,7 +1037,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_folder,
          "",
-         3,
+         4,
          {},
          "Updated in place: the Ironmark launcher starts again now.",
          false},
@@ -907,7 +1045,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_folder,
          "",
-         3,
+         4,
          {".launcher-update/sub/new.txt"},
          "The update could not be put in place (sub/new.txt could not be put in place: Permission denied): this "
          "copy is as it was.",
@@ -926,7 +1064,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
          fl3test::HardLinks::made,
          Op::sync_folder,
          "",
-         3,
+         4,
          {},
          "Updated in place: the Ironmark launcher starts again now.",
          true,
