@@ -326,17 +326,27 @@ TEST(DataMove, a_pointer_that_cannot_be_switched_is_put_back_byte_for_byte)
 }
 
 // When the pointer can be neither switched nor put back as it was, no copy may go: the player's
-// data is then in both places, and the sentence names the pointer file to check.
+// data is then in both places, the copy keeps its copying note, and the sentence names the pointer
+// file to check.
 TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_copies)
 {
+    enum class Failing {
+        pointer_writes,      // every rename over the pointer and every removal of it
+        removal_flush,       // the new pointer reads back wrong, and its removal cannot be flushed
+        note_flush_and_back, // the switch goes through, the copying note's removal cannot be
+                             // flushed, and the old pointer cannot be renamed back in
+    };
     const struct {
         const char* label;
         bool had_pointer;
-        bool flush_fails; // the new pointer reads back wrong, and its removal cannot be flushed
+        Failing failing;
+        bool left_switched; // the pointer still names the copy
     } rows[] = {
-        {"an old pointer that cannot be written back", true, false},
-        {"no old pointer, and one that cannot be removed", false, false},
-        {"no old pointer, and one whose removal cannot be flushed", false, true},
+        {"an old pointer that cannot be written back", true, Failing::pointer_writes, false},
+        {"no old pointer, and one that cannot be removed", false, Failing::pointer_writes, false},
+        {"no old pointer, and one whose removal cannot be flushed", false, Failing::removal_flush, false},
+        {"the copying note's removal cannot be flushed, and the old pointer cannot be written back", true,
+         Failing::note_flush_and_back, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -346,19 +356,33 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
             fs::remove(pointer);
         const FolderTree old_before = folder_tree(m.old);
         bool removed = false;
+        bool switched = false;
         fl3test::FileOpsHookReset reset;
         qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
             const bool renamed_in = call.op == qxkit::fileops::Op::rename && call.other == pointer;
             const bool removing = call.op == qxkit::fileops::Op::remove && call.path == pointer;
-            if (!row.flush_fails)
+            const qxkit::fileops::Act fail_with_eio{qxkit::fileops::Act::fail, EIO};
+            switch (row.failing) {
+            case Failing::pointer_writes:
                 return renamed_in || removing ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES}
                                               : qxkit::fileops::Act{};
-            if (call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual && !removed)
-                write_file(pointer, m.dir.str() + "/elsewhere\n");
-            removed = removed || removing;
-            return removed && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual
-                       ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EIO}
-                       : qxkit::fileops::Act{};
+            case Failing::removal_flush:
+                if (call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual && !removed)
+                    write_file(pointer, m.dir.str() + "/elsewhere\n");
+                removed = removed || removing;
+                return removed && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual
+                           ? fail_with_eio
+                           : qxkit::fileops::Act{};
+            case Failing::note_flush_and_back: {
+                // The first rename over the pointer is the switch; the target's flushes before it
+                // are the copy's own and go through.
+                const bool fail = switched && (renamed_in || (call.op == qxkit::fileops::Op::sync_folder &&
+                                                              call.path == m.target));
+                switched = switched || renamed_in;
+                return fail ? fail_with_eio : qxkit::fileops::Act{};
+            }
+            }
+            return qxkit::fileops::Act{};
         });
         MoveResult result = m.run();
         qxkit::fileops::set_hook({});
@@ -370,10 +394,11 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
         EXPECT_EQ(folder_tree(m.old), old_before);
         EXPECT_EQ(fs::exists(pointer), row.had_pointer);
         if (row.had_pointer)
-            EXPECT_EQ(m.pointer(), m.old + "\n");
+            EXPECT_EQ(m.pointer(), (row.left_switched ? m.target : m.old) + "\n");
         EXPECT_EQ(data_of(m.target), data_of(m.old)) << "the copy stays whole";
         EXPECT_EQ(read_file(fs::path(m.target) / marker_name), marker_text(game()));
-        EXPECT_EQ(read_file(fs::path(m.target) / copying_name), copying_note_text);
+        EXPECT_EQ(read_file(fs::path(m.target) / copying_name), copying_note_text)
+            << "the copy is still marked as one that may be cut short";
         EXPECT_FALSE(fs::exists(fs::path(m.usual) / pointer_temporary_name));
     }
 }
