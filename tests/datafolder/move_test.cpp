@@ -376,8 +376,8 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
             case Failing::note_flush_and_back: {
                 // The first rename over the pointer is the switch; the target's flushes before it
                 // are the copy's own and go through.
-                const bool fail = switched && (renamed_in || (call.op == qxkit::fileops::Op::sync_folder &&
-                                                              call.path == m.target));
+                const bool fail =
+                    switched && (renamed_in || (call.op == qxkit::fileops::Op::sync_folder && call.path == m.target));
                 switched = switched || renamed_in;
                 return fail ? fail_with_eio : qxkit::fileops::Act{};
             }
