@@ -116,6 +116,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     // below is through, whichever run copied it: the settings are re-pointed at every try, since a
     // run whose re-pointing failed copied it already and the next finds nothing left to copy.
     bool install_held = false;
+    const std::string older_install = text_of(older / "install");
+    const std::string new_install = text_of(fresh / "install");
     std::vector<fs::path> own;
     copy_top_names(own, older, fresh);
     for (const fs::path& name : own) {
@@ -130,8 +132,8 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
                       new_folder.c_str());
             result.carried.push_back(name.string());
             if (name == "install") {
-                result.older_install = text_of(older / "install");
-                result.new_install = text_of(fresh / "install");
+                result.older_install = older_install;
+                result.new_install = new_install;
             }
         } else if (hash_tree(older / name) != hash_tree(fresh / name)) {
             result.message = text_of(fresh / name) + " is there already and differs from the older copy's" +
@@ -152,8 +154,6 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
 
     // Settings that still name the older "install" would send the game to files about to go, and
     // nothing re-points them later.
-    const std::string older_install = text_of(older / "install");
-    const std::string new_install = text_of(fresh / "install");
     if (install_held && repoint && !repoint(older_install, new_install)) {
         result.message =
             "the settings naming " + older_install + " could not be re-pointed to " + new_install + older_stays;

@@ -98,7 +98,7 @@ bool make_new_folders(const std::string& folder, const std::string& staging, con
         const std::string target = inside(folder, entry.relative);
         std::error_code ec;
         const bool missing = !fs::is_directory(fs::path(target).parent_path(), ec);
-        if (missing && is_there(source) && !same_file(source, target))
+        if (missing && is_there(source))
             make_parent(target);
         if (!missing && !entry.aside.empty())
             continue; // a file that replaces one, in a folder the launcher had
@@ -116,6 +116,19 @@ bool make_new_folders(const std::string& folder, const std::string& staging, con
         }
     }
     return true;
+}
+
+// Flushes a file moved in from the staging folder under its name, then the staging folder it left.
+// On FAT32 the name leads to the file's clusters only once the file is written: a power cut before
+// that would leave a name on free clusters that the next start takes for a file in place. And until
+// the staging folder is written the staged name names the same clusters, which the next start would
+// rename over the file in place, or remove with the staging folder, and so free.
+bool flush_moved_in(const std::string& target, const std::string& source, std::string& error)
+{
+    std::error_code ec;
+    const fs::path left = fs::path(source).parent_path();
+    return qxkit::fileops::sync_file(target, error) &&
+           (!fs::is_directory(left, ec) || qxkit::fileops::sync_folder(left.string(), error));
 }
 
 // The folders made for a file new in this release go with it, deepest first, while empty.
@@ -230,10 +243,7 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
         if (!is_there(source) && is_there(target)) {
             // Put in place by a run that stopped, maybe before it flushed the swap: flushed as it is
             // found, as it would have been then, before the next swap can reach the disk first.
-            std::error_code ec;
-            const fs::path left = fs::path(source).parent_path();
-            if (!qxkit::fileops::sync_file(target, error) ||
-                (fs::is_directory(left, ec) && !qxkit::fileops::sync_folder(left.string(), error))) {
+            if (!flush_moved_in(target, source, error)) {
                 failure = entry.relative + " cannot be flushed to disk: " + error;
                 return false;
             }
@@ -250,13 +260,8 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
             failure = entry.relative + " could not be put in place: " + error;
             return false;
         }
-        // Flushed under its name at once: on FAT32 the name leads to the file's clusters only once
-        // the file is written, and a power cut before that would leave a name on free clusters that
-        // the next start takes for a file in place. Then the staging folder it left: until that is
-        // written its staged name names the same clusters, which the next start would rename over
-        // the file in place, or remove with the staging folder, and so free.
-        if (!qxkit::fileops::sync_file(target, error) ||
-            !qxkit::fileops::sync_folder(fs::path(source).parent_path().string(), error)) {
+        // Flushed at once, before the next swap.
+        if (!flush_moved_in(target, source, error)) {
             failure = entry.relative + " cannot be flushed to disk: " + error;
             return false;
         }
