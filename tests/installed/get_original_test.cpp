@@ -159,9 +159,13 @@ TEST(GetOriginal, downloads_past_stalled_slow_and_wrong_sources_and_has_the_file
     road.source("wrong.zip", bytes_of(200000, 'b'));
     road.source("good.zip", road.good);
     // The kit would use the file where it lies; the launcher removes that file, so it asks for the set-up.
+    // The launcher samples the kit's latest progress while it runs, so the kit waits for the bar to have
+    // shown its stage before it answers: a loaded machine could otherwise see both lines at once.
+    const std::string stage_shown = (road.dir / "unpacking-shown").string();
     road.game.script("[setup --search]\n" + final_line(R"("ok":false)") + "[setup --look]\n" +
                      final_line(R"("ok":true,"in_place":true,"words":"Used where it is.","where":"/tmp")") +
-                     "[setup --install]\n" + "print {\"stage\":\"Unpacking\",\"at\":500000}\n" +
+                     "[setup --install]\n" + "print {\"done\":false,\"stage\":\"Unpacking\",\"at\":500000}\n" +
+                     "await " + stage_shown + "\n" +
                      final_line(R"("ok":true,"summary":"Set up.","where":"/F/install")"));
     std::uint64_t bytes = 0;
     int checks = 0, set_ups = 0;
@@ -175,8 +179,10 @@ TEST(GetOriginal, downloads_past_stalled_slow_and_wrong_sources_and_has_the_file
         if (stage == "Getting the original game files")
             download_top = std::max(download_top, fraction);
         // The set-up's own progress runs over the last 0.3 of the bar.
-        if (stage == "Unpacking")
+        if (stage == "Unpacking") {
             EXPECT_DOUBLE_EQ(fraction, 0.85);
+            fl3test::write_file(stage_shown, "");
+        }
         if (stages.empty() || stages.back() != stage)
             stages.push_back(stage);
         last = fraction;
@@ -200,6 +206,7 @@ TEST(GetOriginal, downloads_past_stalled_slow_and_wrong_sources_and_has_the_file
     EXPECT_LE(download_top, 0.6);
     EXPECT_GE(last, 0.7);
     EXPECT_NE(std::find(stages.begin(), stages.end(), "Checking the original game files"), stages.end());
+    EXPECT_NE(std::find(stages.begin(), stages.end(), "Unpacking"), stages.end());
 }
 
 TEST(GetOriginal, says_why_a_downloaded_file_was_not_set_up_and_removes_it)

@@ -34,7 +34,7 @@ TEST(ServedTask, a_look_carries_the_kits_words_and_other_tasks_its_summary)
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "g");
     game.script("[setup --look]\n"
-                "print {\"stage\":\"Reading\",\"at\":500000,\"message\":\"disc 1\"}\n"
+                "print {\"done\":false,\"stage\":\"Reading\",\"at\":500000,\"message\":\"disc 1\"}\n"
                 "print {\"done\":true,\"ok\":true,\"words\":\"A boxed copy.\",\"summary\":\"Looked.\","
                 "\"where\":\"/w\",\"path\":\"/d\"}\n"
                 "[setup --install]\n"
@@ -66,7 +66,7 @@ TEST(ServedTask, cancel_stops_the_kit_and_says_so)
 {
     fl3test::TempDir dir;
     fl3test::FakeGame game(dir / "g");
-    game.script("[setup --look]\nprint {\"stage\":\"Reading\"}\nhang\non-cancel exit 0\n");
+    game.script("[setup --look]\nprint {\"done\":false,\"stage\":\"Reading\"}\nhang\non-cancel exit 0\n");
     auto answer = std::make_shared<qxkit::SetupMessage>();
     Ran look = run(sdlfe::served_task_job(game.path(), {"--look", "/d"}, answer, true), false);
     EXPECT_FALSE(look.result.ok);

@@ -27,7 +27,7 @@ TEST(OriginalFilesJob, reports_through_the_work_and_keeps_the_game_of_its_outcom
     fl3test::FakeGame game(dir / "game");
     game.script("[setup --search]\nprint {\"done\":true,\"ok\":true}\n"
                 "[setup --look]\nprint {\"done\":true,\"ok\":true}\n"
-                "[setup --install]\nprint {\"stage\":\"Unpacking\",\"at\":250000}\n"
+                "[setup --install]\nprint {\"done\":false,\"stage\":\"Unpacking\",\"at\":250000}\n"
                 "print {\"done\":true,\"ok\":true,\"summary\":\"Set up.\",\"where\":\"/F/install\"}\n");
 
     sdlfe::Work work;
