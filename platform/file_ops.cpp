@@ -20,6 +20,9 @@ Hook current_hook;
 std::atomic<bool> hook_set{false};
 std::atomic<int> counted{0};
 std::atomic<bool> no_flushes{false};
+std::mutex look_mutex;
+LookHook current_look_hook;
+std::atomic<bool> look_hook_set{false};
 
 } // namespace
 
@@ -76,6 +79,21 @@ bool before(Op op, std::string_view path, std::string& error, std::string_view o
         return false;
     }
     return true;
+}
+
+void set_look_hook(LookHook hook)
+{
+    std::lock_guard lock(look_mutex);
+    current_look_hook = std::move(hook);
+    look_hook_set = static_cast<bool>(current_look_hook);
+}
+
+int look_failure(const std::string& path)
+{
+    if (!look_hook_set.load(std::memory_order_relaxed))
+        return 0;
+    std::lock_guard lock(look_mutex);
+    return current_look_hook ? current_look_hook(path) : 0;
 }
 
 bool replace_file(const std::string& path, const std::string& part, std::string_view bytes, std::string& error,

@@ -104,6 +104,20 @@ WholeFlush whole_flush_for(unsigned long file_system_type, bool on_block_device)
 // 0, or -1 with errno set.
 int flush_file_system_as(WholeFlush how, int fd, int (*flush_one)(int), void (*flush_every)());
 
+// What a look at a path found, links not followed. `unknown` is a state that could not be read (an
+// I/O error, a FUSE program's answer): a step that skips a flush or allows a deletion because
+// nothing is there takes only `nothing` for that, never a look that failed.
+enum class Found { nothing, folder, other, unknown };
+// Looks at `path`; on `unknown`, `error` holds the system's text. A missing path, or one through a
+// part that is not a folder, is `nothing`.
+[[nodiscard]] Found look(const std::string& path, std::string& error);
+// For tests: a function that answers the errno a look at a path fails with (0: look as usual).
+// An empty function removes it.
+using LookHook = std::function<int(const std::string& path)>;
+void set_look_hook(LookHook hook);
+// What the look hook answers for `path`: the errno the look fails with, or 0.
+int look_failure(const std::string& path);
+
 // Sets the permission bits of a file (links followed), replacing the ones it had.
 [[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);
 

@@ -244,6 +244,19 @@ bool sync_file_system(const std::string& path, std::string& error)
     return flush_path(Op::sync_file_system, path, 0, flush_file_system, error);
 }
 
+Found look(const std::string& path, std::string& error)
+{
+    struct stat info {};
+    const int failure = look_failure(path);
+    if (failure == 0 && lstat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? Found::folder : Found::other;
+    const int error_number = failure != 0 ? failure : errno;
+    if (error_number == ENOENT || error_number == ENOTDIR)
+        return Found::nothing;
+    error = error_text(error_number);
+    return Found::unknown;
+}
+
 bool set_mode(const std::string& path, unsigned mode, std::string& error)
 {
     if (!before(Op::set_mode, path, error))

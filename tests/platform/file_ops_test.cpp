@@ -278,3 +278,40 @@ TEST(FileOps, remove_tree_removes_an_unreadable_folder_only_when_it_is_empty)
     fs::permissions(dir / "full", fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(dir / "full/inside"));
 }
+
+// Only a path that is not there counts as nothing: a look that fails otherwise answers `unknown`
+// with the reason, whether the system failed it (a link loop on the way) or a test's look hook did.
+TEST(FileOps, a_look_tells_nothing_there_from_a_state_that_cannot_be_read)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "file", "x");
+    fs::create_directories(dir / "folder");
+    fs::create_directory_symlink(dir / "folder", dir / "link");
+    fs::create_symlink(dir / "loop", dir / "loop");
+    const struct {
+        const char* label;
+        fs::path path;
+        int hook_errno; // what the look hook fails it with; 0: no hook
+        fileops::Found found;
+        std::string error;
+    } rows[] = {
+        {"missing", dir / "missing", 0, fileops::Found::nothing, ""},
+        {"below a file", dir / "file/below", 0, fileops::Found::nothing, ""},
+        {"a folder", dir / "folder", 0, fileops::Found::folder, ""},
+        {"a file", dir / "file", 0, fileops::Found::other, ""},
+        {"a link to a folder, not followed", dir / "link", 0, fileops::Found::other, ""},
+        {"through a link loop", dir / "loop/x", 0, fileops::Found::unknown, fileops::error_text(ELOOP)},
+        {"an I/O error", dir / "folder", EIO, fileops::Found::unknown, fileops::error_text(EIO)},
+        {"gone by the time it is looked at", dir / "folder", ENOENT, fileops::Found::nothing, ""},
+    };
+    struct LookHookReset {
+        ~LookHookReset() { fileops::set_look_hook({}); }
+    } reset;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        fileops::set_look_hook([&](const std::string& path) { return path == row.path.string() ? row.hook_errno : 0; });
+        std::string error;
+        EXPECT_EQ(fileops::look(row.path.string(), error), row.found);
+        EXPECT_EQ(error, row.error);
+    }
+}

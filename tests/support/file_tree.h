@@ -12,7 +12,8 @@ namespace fl3test {
 // ending in '/'. Empty for a missing folder.
 std::set<std::string> tree_of(const std::filesystem::path& folder);
 
-// Removes any file-operations hook when it goes out of scope, also when a check fails early.
+// Removes any file-operations hook and look hook when it goes out of scope, also when a check fails
+// early.
 struct FileOpsHookReset {
     FileOpsHookReset() = default;
     ~FileOpsHookReset();

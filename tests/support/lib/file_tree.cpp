@@ -18,6 +18,10 @@ std::set<std::string> tree_of(const fs::path& folder)
     return found;
 }
 
-FileOpsHookReset::~FileOpsHookReset() { qxkit::fileops::set_hook({}); }
+FileOpsHookReset::~FileOpsHookReset()
+{
+    qxkit::fileops::set_hook({});
+    qxkit::fileops::set_look_hook({});
+}
 
 } // namespace fl3test
