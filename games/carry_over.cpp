@@ -182,9 +182,20 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     // copy, and the only copy of the player's files. Its record may be unreadable (a carry-over
     // takes any copy with a record file for the installed one), so it is not asked. A file system
     // that keeps no order can leave the game's name on an empty folder then, which gives way to it;
-    // anything else there may be the player's, so both stay for the player to sort out.
+    // anything else there may be the player's, so both stay for the player to sort out. A marked
+    // one is a deletion that stopped (an uninstall's, a retire's; a carry-over never marks its
+    // aside): half-deleted, it is never the game, and stays aside until it can be finished.
     const bool copy_installed = installed_here(copy, game);
+    qxkit::fileops::Found mark = qxkit::fileops::Found::nothing;
     if (aside_is_folder && !copy_installed) {
+        std::string failure;
+        mark = qxkit::fileops::look(text_of(aside / qxkit::staging_marker_file), failure);
+        if (mark == qxkit::fileops::Found::unknown) {
+            error = text_of(aside) + " cannot be read (" + failure + "): it stays as it is";
+            return false;
+        }
+    }
+    if (aside_is_folder && !copy_installed && mark == qxkit::fileops::Found::nothing) {
         std::string failure;
         const bool in_the_way = !nothing_at(copy);
         if (in_the_way && !empty_folder(copy)) {

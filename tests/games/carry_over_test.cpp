@@ -2,15 +2,19 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "games/carry_over.h"
 #include "games/copy_fixture.h"
 #include "games/crash_loop.h"
+#include "games/retire.h"
 #include "games/staging.h"
 #include "games/swap_names.h"
+#include "installed/remove_installed.h"
 #include "platform/file_ops.h"
+#include "support/fake_game.h"
 #include "support/folder_tree.h"
 #include "support/temp_dir.h"
 
@@ -264,6 +268,75 @@ TEST(CarryOver, a_copy_aside_whose_record_cannot_be_read_comes_back_with_the_pla
         f.stage();
         EXPECT_TRUE(f.carry(error)) << error;
         EXPECT_EQ(folder_tree(f.games), f.after) << describe(folder_tree(f.games));
+    }
+}
+
+// An uninstall, and the retiring of an older copy, delete a copy in a games folder through its
+// aside name, marked first and its record among the first to go. A file that cannot go yet leaves
+// that aside marked and half-deleted: it is no copy a carry-over left, so no start puts it back as
+// the game; it stays aside, the game counts as not installed, and once the file can go the next
+// install finishes it and goes through.
+TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
+    struct Row {
+        const char* label;
+        std::function<void(GamesFolder&)> remove; // with one file of the copy that cannot be deleted
+    };
+    auto uninstall = [](GamesFolder& f) {
+        std::string reason;
+        EXPECT_FALSE(sdlfe::games::remove_installed(f.games.string(), fl3, reason));
+        EXPECT_EQ(reason, "it could not be removed (Permission denied): close the game and try again");
+    };
+    const Row rows[] = {
+        {"an uninstall, then a start", uninstall},
+        {"an uninstall tried again, then a start",
+         [&](GamesFolder& f) {
+             uninstall(f);
+             std::string reason;
+             EXPECT_FALSE(sdlfe::games::remove_installed(f.games.string(), fl3, reason));
+         }},
+        {"a retire, then a start",
+         [](GamesFolder& f) {
+             const fs::path fresh = f.dir / "Ferrolance 3";
+             make_folder_tree(fresh, joined({game_folder_records(), new_copy()}));
+             FakeGame game(fresh, "fl3.exe");
+             game.script("[status]\nprint "
+                         "{\"kit\":1,\"game\":\"ferro3\",\"version\":\"2.0.0\",\"files\":{\"state\":\"ready\"}}\n");
+             testing::internal::CaptureStdout();
+             const sdlfe::games::OlderCopy retired =
+                 sdlfe::games::retire_older_copy(fresh.string(), fl3, f.copy.string(), {});
+             (void)testing::internal::GetCapturedStdout();
+             EXPECT_TRUE(retired.removed) << retired.message;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        const fs::path aside = f.games / ".fl3.old";
+        f.make(joined({index, under("fl3", old_copy())}));
+        FileOpsHookReset reset;
+        qxkit::fileops::set_hook([&](const Call& call) {
+            const bool held = call.op == Op::remove && fs::path(call.path) == aside / "data/a.pak";
+            return held ? Act{Act::fail, EACCES} : Act{};
+        });
+        row.remove(f);
+        EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
+
+        testing::internal::CaptureStdout();
+        sdlfe::games::recover_games_folder(f.games.string(), fl3);
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(fs::exists(f.copy)) << describe(folder_tree(f.games));
+        EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
+
+        qxkit::fileops::set_hook({});
+        f.stage();
+        std::string error;
+        EXPECT_TRUE(f.carry(error)) << error;
+        EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", new_copy())})) << describe(folder_tree(f.games));
     }
 }
 
