@@ -170,13 +170,13 @@ UpdateApplied replace_in_place(const std::string& zip, const std::string& folder
     // The staging folder of an earlier update that could be neither finished nor undone holds what
     // its journal needs; a new unpacking would clear it.
     (void)finish_interrupted_update(folder);
-    if (is_there(root / update_journal_name))
+    std::string error;
+    if (qxkit::fileops::look((root / update_journal_name).string(), error) != qxkit::fileops::Found::nothing)
         return UpdateApplied{false,
                              "The last update is still being put in place: start the Ironmark launcher again, then "
                              "update.",
                              ""};
     const std::string staging = (root / update_staging_name).string();
-    std::string error;
     if (!games::unpack_zip_into(zip, staging, error))
         return not_unpacked(staging, error);
     const fs::path program = fs::path(staging) / launcher_program_name;
@@ -196,11 +196,21 @@ UpdateApplied replace_in_place(const std::string& zip, const std::string& folder
     if (!flush_staged(staging, files, error))
         return not_unpacked(staging, error);
 
+    // A file whose state cannot be read may be there: replaced without its old copy kept aside, it
+    // could not be put back.
     std::vector<SwapEntry> entries;
     for (const fs::path& relative : files) {
         const fs::path target = root / relative;
         SwapEntry entry{relative.generic_string(), ""};
-        if (is_there(target))
+        const qxkit::fileops::Found found = qxkit::fileops::look(target.string(), error);
+        if (found == qxkit::fileops::Found::unknown) {
+            (void)games::clear_staging_folder(staging);
+            return UpdateApplied{false,
+                                 "The update could not be put in place (" + entry.relative +
+                                     " cannot be read: " + error + "): this copy is as it was.",
+                                 ""};
+        }
+        if (found != qxkit::fileops::Found::nothing)
             entry.aside = aside_name(target).lexically_relative(root).generic_string();
         entries.push_back(entry);
     }
@@ -224,8 +234,17 @@ bool finish_interrupted_update(const std::string& folder)
 {
     remove_stray_parts(folder);
     std::vector<SwapEntry> entries;
-    if (!read_swap_journal(folder, entries))
+    std::string error;
+    switch (read_swap_journal(folder, entries, error)) {
+    case JournalRead::none:
         return false;
+    case JournalRead::unreadable:
+        log_linef("update: the journal of an earlier update cannot be read (%s): it and what it names stay",
+                  error.c_str());
+        return true;
+    case JournalRead::read:
+        break;
+    }
     const std::string staging = (fs::path(folder) / update_staging_name).string();
     std::string failure;
     if (swap_forward(folder, staging, entries, failure)) {

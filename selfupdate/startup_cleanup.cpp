@@ -36,10 +36,12 @@ std::size_t remove_replaced_files(const std::string& launcher_folder)
     // A journal that stays (an update neither finished nor undone) may set an old file aside under a
     // name an earlier update listed, or list its own old copies before it goes: what it names is
     // what a later start needs to put the old files back. Such an entry stays listed for the start
-    // after the journal has gone.
+    // after the journal has gone; while a journal cannot be read, every entry does.
     std::set<fs::path> journal_names;
     std::vector<SwapEntry> swaps;
-    if (read_swap_journal(launcher_folder, swaps))
+    std::string unread;
+    const JournalRead journal = read_swap_journal(launcher_folder, swaps, unread);
+    if (journal == JournalRead::read)
         for (const SwapEntry& swap : swaps)
             for (const std::string& name : {swap.relative, swap.aside})
                 if (!name.empty())
@@ -50,7 +52,7 @@ std::size_t remove_replaced_files(const std::string& launcher_folder)
         fs::path normal = fs::path(entry).lexically_normal();
         if (!removable_entry(normal))
             continue;
-        if (journal_names.count(normal) != 0) {
+        if (journal == JournalRead::unreadable || journal_names.count(normal) != 0) {
             keep.push_back(entry);
             continue;
         }
@@ -88,8 +90,9 @@ void clean_update_leftovers()
     std::size_t removed = remove_replaced_files(launcher);
     // While a journal stays (an update that could be neither finished nor undone), its staged
     // files are what a later start needs.
-    std::error_code ec;
-    if (!fs::exists(fs::path(launcher) / update_journal_name, ec))
+    std::string error;
+    if (qxkit::fileops::look((fs::path(launcher) / update_journal_name).string(), error) ==
+        qxkit::fileops::Found::nothing)
         (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
     if (removed > 0)
         log_linef("update: %zu files the last update replaced, removed", removed);

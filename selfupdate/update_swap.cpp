@@ -11,7 +11,7 @@
 #include "datafolder/verified_copy.h"
 #include "games/staging.h"
 #include "platform/file_ops.h"
-#include "platform/whole_file.h"
+#include "platform/read_file.h"
 #include "selfupdate/launcher_folder.h"
 #include "selfupdate/replace_in_place.h"
 
@@ -28,13 +28,33 @@ std::string inside(const std::string& folder, const std::string& relative)
     return (fs::path(folder) / fs::path(relative)).string();
 }
 
+using qxkit::fileops::Found;
+
 // Where a copy is written before it takes its name; a stop can leave it, so it has a fixed name.
 std::string copy_part_of(const std::string& path) { return path + ".part"; }
 
-bool is_there(const std::string& path)
+// Surely nothing at the path. A state that cannot be read is no answer: a swap, a flush or a
+// removal decided on it could lose a file, so the callers that must know look with `look`.
+bool surely_nothing(const std::string& path)
 {
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec)) && !ec;
+    std::string ignored;
+    return qxkit::fileops::look(path, ignored) == Found::nothing;
+}
+
+// Whether something is at `path`, in `there`; false, with the reason, when its state cannot be read.
+bool look_there(const std::string& path, bool& there, std::string& error)
+{
+    const Found found = qxkit::fileops::look(path, error);
+    there = found != Found::nothing;
+    return found != Found::unknown;
+}
+
+// Flushes the folder at `path` unless surely nothing is there (a folder made for a new file that a
+// roll-back removed again, a staging folder already cleared); a look that fails fails the flush.
+bool sync_folder_there(const std::string& path, std::string& error)
+{
+    const Found found = qxkit::fileops::look(path, error);
+    return found == Found::nothing || (found != Found::unknown && qxkit::fileops::sync_folder(path, error));
 }
 
 bool same_file(const std::string& a, const std::string& b)
@@ -94,23 +114,27 @@ bool make_new_folders(const std::string& folder, const std::string& staging, con
 {
     std::map<fs::path, std::string> parents; // each parent, with a folder inside it the update makes
     for (const SwapEntry& entry : entries) {
-        const std::string source = inside(staging, entry.relative);
+        const fs::path relative_folder = fs::path(entry.relative).parent_path();
+        if (relative_folder.empty())
+            continue; // in the launcher folder itself
         const std::string target = inside(folder, entry.relative);
-        std::error_code ec;
-        const bool missing = !fs::is_directory(fs::path(target).parent_path(), ec);
-        if (missing && is_there(source))
+        std::string error;
+        const Found found = qxkit::fileops::look(fs::path(target).parent_path().string(), error);
+        if (found == Found::unknown) {
+            failure = relative_folder.generic_string() + " cannot be read: " + error;
+            return false;
+        }
+        const bool missing = found == Found::nothing;
+        if (missing && !surely_nothing(inside(staging, entry.relative)))
             make_parent(target);
         if (!missing && !entry.aside.empty())
             continue; // a file that replaces one, in a folder the launcher had
-        for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path())
+        for (fs::path part = relative_folder; !part.empty(); part = part.parent_path())
             parents.emplace((fs::path(folder) / part).parent_path(), part.generic_string());
     }
     for (const auto& [parent, made] : parents) {
-        std::error_code ec;
-        if (!fs::is_directory(parent, ec) || ec)
-            continue;
         std::string error;
-        if (!qxkit::fileops::sync_folder(parent.string(), error)) {
+        if (!sync_folder_there(parent.string(), error)) {
             failure = made + " cannot be flushed to disk: " + error;
             return false;
         }
@@ -125,10 +149,8 @@ bool make_new_folders(const std::string& folder, const std::string& staging, con
 // rename over the file in place, or remove with the staging folder, and so free.
 bool flush_moved_in(const std::string& target, const std::string& source, std::string& error)
 {
-    std::error_code ec;
-    const fs::path left = fs::path(source).parent_path();
     return qxkit::fileops::sync_file(target, error) &&
-           (!fs::is_directory(left, ec) || qxkit::fileops::sync_folder(left.string(), error));
+           sync_folder_there(fs::path(source).parent_path().string(), error);
 }
 
 // The folders made for a file new in this release go with it, deepest first, while empty.
@@ -159,25 +181,26 @@ bool flush_swapped(const std::string& folder, const std::string& staging, const 
                    std::string& error)
 {
     for (const SwapEntry& entry : entries)
-        for (const std::string& file : {inside(folder, entry.relative), inside(staging, entry.relative)})
-            if (is_there(file) && !qxkit::fileops::sync_file(file, error)) {
+        for (const std::string& file : {inside(folder, entry.relative), inside(staging, entry.relative)}) {
+            const Found found = qxkit::fileops::look(file, error);
+            if (found == Found::unknown || (found != Found::nothing && !qxkit::fileops::sync_file(file, error))) {
                 error = entry.relative + ": " + error;
                 return false;
             }
-    // The launcher folder as its files' parent_path() names it, with or without a trailing separator.
-    std::set<fs::path> folders{fs::path(inside(folder, launcher_program_name)).parent_path(), fs::path(staging)};
+        }
+    // The launcher folder, which holds the journal, as its files' parent_path() names it (with or
+    // without a trailing separator), then the folders that may be gone.
+    if (!qxkit::fileops::sync_folder(fs::path(inside(folder, launcher_program_name)).parent_path().string(), error))
+        return false;
+    std::set<fs::path> folders{fs::path(staging)};
     for (const SwapEntry& entry : entries)
         for (fs::path part = fs::path(entry.relative).parent_path(); !part.empty(); part = part.parent_path()) {
             folders.insert(fs::path(folder) / part);
             folders.insert(fs::path(staging) / part);
         }
-    for (const fs::path& path : folders) {
-        std::error_code ec;
-        if (!fs::is_directory(path, ec) || ec)
-            continue;
-        if (!qxkit::fileops::sync_folder(path.string(), error))
+    for (const fs::path& path : folders)
+        if (!sync_folder_there(path.string(), error))
             return false;
-    }
     return true;
 }
 
@@ -205,17 +228,29 @@ void remove_stray_parts(const std::string& folder)
         (void)qxkit::fileops::remove((fs::path(folder) / name).string() + ".part", ignored);
     // Copies of old files that a stop cut short (the staging folder's go with it).
     std::vector<SwapEntry> entries;
-    if (read_swap_journal(folder, entries))
+    std::string unread;
+    if (read_swap_journal(folder, entries, unread) == JournalRead::read)
         for (const SwapEntry& entry : entries)
             if (!entry.aside.empty())
                 (void)qxkit::fileops::remove(copy_part_of(inside(folder, entry.aside)), ignored);
 }
 
-bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries)
+JournalRead read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries, std::string& error)
 {
-    std::string text;
-    if (!is_there(journal_path(folder)) || !read_whole_file(journal_path(folder), text))
-        return false;
+    const std::string path = journal_path(folder);
+    const Found found = qxkit::fileops::look(path, error);
+    if (found == Found::nothing)
+        return JournalRead::none;
+    if (found == Found::unknown)
+        return JournalRead::unreadable;
+    const qxkit::FileRead file = qxkit::read_file(path);
+    if (file.end == qxkit::ReadEnd::missing)
+        return JournalRead::none;
+    if (file.end != qxkit::ReadEnd::whole) {
+        error = file.error.empty() ? "it is too long" : file.error;
+        return JournalRead::unreadable;
+    }
+    const std::string& text = file.bytes;
     entries.clear();
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
@@ -228,7 +263,7 @@ bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entrie
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2)
         if (!lines[i].empty())
             entries.push_back(SwapEntry{lines[i], lines[i + 1]});
-    return true;
+    return JournalRead::read;
 }
 
 bool swap_forward(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
@@ -240,7 +275,16 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
         const std::string source = inside(staging, entry.relative);
         const std::string target = inside(folder, entry.relative);
         std::string error;
-        if (!is_there(source) && is_there(target)) {
+        // No swap is made or skipped on a state that cannot be read.
+        bool source_there = false;
+        bool target_there = false;
+        bool aside_there = false;
+        if (!look_there(source, source_there, error) || !look_there(target, target_there, error) ||
+            (!entry.aside.empty() && !look_there(inside(folder, entry.aside), aside_there, error))) {
+            failure = entry.relative + " cannot be read: " + error;
+            return false;
+        }
+        if (!source_there && target_there) {
             // Put in place by a run that stopped, maybe before it flushed the swap: flushed as it is
             // found, as it would have been then, before the next swap can reach the disk first.
             if (!flush_moved_in(target, source, error)) {
@@ -249,9 +293,9 @@ bool swap_forward(const std::string& folder, const std::string& staging, const s
             }
             continue;
         }
-        if (!is_there(source) || same_file(source, target))
+        if (!source_there || same_file(source, target))
             continue; // in place already
-        if (!entry.aside.empty() && is_there(target) && !is_there(inside(folder, entry.aside)) &&
+        if (!entry.aside.empty() && target_there && !aside_there &&
             !keep_aside(target, inside(folder, entry.aside), error)) {
             failure = entry.relative + " could not be moved aside: " + error;
             return false;
@@ -276,32 +320,38 @@ std::vector<std::string> swap_back(const std::string& folder, const std::string&
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const std::string source = inside(staging, it->relative);
         const std::string target = inside(folder, it->relative);
+        const std::string aside = it->aside.empty() ? std::string() : inside(folder, it->aside);
         std::string error;
-        bool ok = true;
-        if (!it->aside.empty()) {
-            const std::string aside = inside(folder, it->aside);
-            if (!is_there(aside))
+        // A state that cannot be read leaves the file for the next start, journal and all.
+        bool source_there = false;
+        bool target_there = false;
+        bool aside_there = false;
+        const bool read = look_there(source, source_there, error) && look_there(target, target_there, error) &&
+                          (aside.empty() || look_there(aside, aside_there, error));
+        bool ok = read;
+        if (read && !aside.empty()) {
+            if (!aside_there)
                 continue; // never set aside: the old file is in place
-            if (is_there(target) && same_file(target, aside)) {
+            if (target_there && same_file(target, aside)) {
                 (void)qxkit::fileops::remove(aside, error); // a second name of the old file in place
                 continue;
             }
             // The new file goes back to the staging folder (kept for a later try), the old one
             // replaces it in one rename, flushed under its name and with its folder, where the old
             // copy's name would otherwise stay on the disk for the same clusters.
-            if (is_there(target) && !is_there(source)) {
+            if (target_there && !source_there) {
                 make_parent(source);
                 ok = keep_aside(target, source, error);
             }
             ok = ok && move_with_retries(aside, target, error) && qxkit::fileops::sync_file(target, error) &&
                  qxkit::fileops::sync_folder(fs::path(target).parent_path().string(), error);
-        } else if (is_there(target) && !is_there(source)) {
+        } else if (read && target_there && !source_there) {
             // The journal counts on the new file under its staged name: flushed under it, and the
             // folder it left flushed, so that its old name does not stay on the disk for its clusters.
             make_parent(source);
             ok = move_with_retries(target, source, error) && qxkit::fileops::sync_file(source, error) &&
                  qxkit::fileops::sync_folder(fs::path(target).parent_path().string(), error);
-        } else if (is_there(target) && same_file(target, source)) {
+        } else if (read && target_there && same_file(target, source)) {
             ok = qxkit::fileops::remove(target, error);
         }
         if (!ok) {
@@ -335,7 +385,7 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
                   "next start",
                   error.c_str());
         for (const SwapEntry& entry : entries)
-            if (!entry.aside.empty() && is_there(inside(folder, entry.aside)))
+            if (!entry.aside.empty() && !surely_nothing(inside(folder, entry.aside)))
                 left.push_back(entry.aside);
         return left.size();
     }
@@ -346,7 +396,7 @@ std::size_t finish_swaps(const std::string& folder, const std::string& staging, 
         std::string ignored;
         (void)qxkit::fileops::remove(aside, ignored);
         // Listed once, though a finish whose journal stayed may have listed it already.
-        if (is_there(aside) && std::find(left.begin(), left.end(), entry.aside) == left.end())
+        if (!surely_nothing(aside) && std::find(left.begin(), left.end(), entry.aside) == left.end())
             left.push_back(entry.aside);
     }
     // Once the journal goes, the list is all that names the old copies still held: until it is

@@ -20,8 +20,10 @@ struct SwapEntry {
 // Removes the ".part" files that a stop may have left: of the journal, of the left-over list and of
 // the copies that keep old files aside where the file system has no second names.
 void remove_stray_parts(const std::string& folder);
-// False when there is no journal (or it cannot be read).
-bool read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries);
+// Whether a journal was read. One that may be there but cannot be read is told apart from none,
+// with the reason in `error`: what it names must stay, whatever it names.
+enum class JournalRead { none, read, unreadable };
+JournalRead read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries, std::string& error);
 
 // Makes the folders new files go into, each flushed into its parent, then puts every staged file in
 // place, in order, each flushed under its name, and the staging folder it left flushed, before the

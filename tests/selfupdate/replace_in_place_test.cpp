@@ -1120,3 +1120,168 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
             << fl3test::describe(folder_tree(p.folder));
     }
 }
+
+// A look at a file or folder that fails (an I/O error reading its attributes on a failing drive, a
+// FUSE program's answer) is no sign that nothing is there: no flush is skipped, no swap made or
+// skipped and no old copy let go on it. Before the journal is written the update stops with
+// nothing changed; during the swaps it is rolled back with the reason; after them, or in a
+// roll-back, the journal and the old copies stay for the next start, which finishes the job.
+TEST(ReplaceInPlace, a_state_that_cannot_be_read_is_never_taken_for_nothing_there)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const struct {
+        const char* label;
+        const char* looked_at;  // in the launcher folder; "": the folder itself
+        Op after_op;            // the looks fail from the call of this op on this path on;
+        const char* after_path; // nullptr: from the first look on
+        bool once;
+        std::vector<std::string> refused; // renames refused
+        std::string message;
+        bool journal_stays;
+    } rows[] = {
+        {"a file to replace, before the journal",
+         "lib/a.so",
+         Op::write,
+         nullptr,
+         true,
+         {},
+         "The update could not be put in place (lib/a.so cannot be read: Input/output error): this copy is as it "
+         "was.",
+         false},
+        {"a folder a file goes into, before the first swap",
+         "lib",
+         Op::write,
+         nullptr,
+         true,
+         {},
+         "The update could not be put in place (lib cannot be read: Input/output error): this copy is as it was.",
+         false},
+        {"the launcher folder, from the making of a new folder on",
+         "",
+         Op::create_folder,
+         "sub",
+         false,
+         {},
+         "The update could not be put in place (sub cannot be flushed to disk: Input/output error): this copy is as "
+         "it was.",
+         false},
+        {"the staging folder a file left, right after it moved in",
+         ".launcher-update/lib",
+         Op::rename,
+         ".launcher-update/lib/a.so",
+         true,
+         {},
+         "The update could not be put in place (lib/a.so cannot be flushed to disk: Input/output error): this copy "
+         "is as it was.",
+         false},
+        {"a staged file about to be swapped",
+         ".launcher-update/sub/new.txt",
+         Op::rename,
+         ".launcher-update/lib/a.so",
+         true,
+         {},
+         "The update could not be put in place (sub/new.txt cannot be read: Input/output error): this copy is as it "
+         "was.",
+         false},
+        {"a file put in place, when the swaps are flushed",
+         "lib/a.so",
+         Op::rename,
+         ".launcher-update/fl3launcher",
+         false,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true},
+        {"an old copy in a roll-back",
+         "lib/a.so.update-old",
+         Op::rename,
+         ".launcher-update/fl3launcher",
+         false,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "lib/a.so could not be put back: the next start tries again.",
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Portable p;
+        fl3test::FileOpsHookReset reset;
+        const fs::path looked = *row.looked_at == '\0' ? p.folder : p.folder / row.looked_at;
+        std::vector<fs::path> refused;
+        for (const std::string& name : row.refused)
+            refused.push_back(p.folder / name);
+        qxkit::fileops::Hook refuse = refusing(refused);
+        bool failing = row.after_path == nullptr;
+        int failed = 0;
+        qxkit::fileops::set_hook([&](const Call& call) {
+            failing = failing || (call.op == row.after_op && fs::path(call.path) == p.folder / row.after_path);
+            return refuse(call);
+        });
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            if (!failing || fs::path(path) != looked || (row.once && failed > 0))
+                return 0;
+            ++failed;
+            return EIO;
+        });
+        testing::internal::CaptureStdout();
+        const sdlfe::own::UpdateApplied applied = p.run();
+        (void)testing::internal::GetCapturedStdout();
+        qxkit::fileops::set_hook({});
+        qxkit::fileops::set_look_hook({});
+        EXPECT_GT(failed, 0) << "the look never failed";
+        EXPECT_EQ(applied.message, row.message);
+        EXPECT_EQ(fs::exists(p.folder / sdlfe::own::update_journal_name), row.journal_stays);
+        if (row.journal_stays) {
+            EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
+            testing::internal::CaptureStdout();
+            EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
+            (void)testing::internal::GetCapturedStdout();
+        }
+        EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), "");
+        EXPECT_EQ(folder_tree(p.folder), row.journal_stays || applied.ok ? p.new_copy : p.old_copy)
+            << fl3test::describe(folder_tree(p.folder));
+    }
+}
+
+// A swap that a stopped run made is flushed as the next start finds it; a flush that fails there
+// rolls the update back as a failure during the swaps does: the old launcher, no journal, and no
+// folder the update made.
+TEST(ReplaceInPlace, a_resumed_update_whose_swap_found_made_cannot_be_flushed_is_rolled_back)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    Portable p;
+    fl3test::FileOpsHookReset reset;
+    // A whole run shows which call the rename of sub/new.txt into place is; the run stopped right
+    // after it is made again.
+    int rename_at = 0;
+    qxkit::fileops::set_hook([&](const Call& call) {
+        if (call.op == Op::rename && fs::path(call.other) == p.folder / "sub/new.txt")
+            rename_at = call.index;
+        return Act{};
+    });
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(p.run().ok);
+    qxkit::fileops::set_hook({});
+    p.prepare();
+    ASSERT_GT(rename_at, 0);
+    ASSERT_EQ(fl3test::run_stopped_at(rename_at + 1, [&] { return p.run().ok; }), fl3test::ChildEnd::stopped);
+    ASSERT_TRUE(fs::exists(p.folder / "sub/new.txt"));
+
+    bool failed = false; // the roll-back's own flush of the old lib/a.so goes through
+    qxkit::fileops::set_hook([&](const Call& call) {
+        const bool fails = !failed && call.op == Op::sync_file && fs::path(call.path) == p.folder / "lib/a.so";
+        failed = failed || fails;
+        return fails ? Act{Act::fail, EIO} : Act{};
+    });
+    EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
+    const std::string log = testing::internal::GetCapturedStdout();
+    qxkit::fileops::set_hook({});
+    EXPECT_NE(log.find("update: an interrupted update undone: lib/a.so cannot be flushed to disk: Input/output error"),
+              std::string::npos)
+        << log;
+    EXPECT_FALSE(fs::exists(p.folder / sdlfe::own::update_journal_name));
+    EXPECT_EQ(folder_tree(p.folder), p.old_copy) << fl3test::describe(folder_tree(p.folder));
+}

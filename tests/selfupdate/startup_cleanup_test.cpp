@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/file_ops.h"
 #include "selfupdate/launcher_folder.h"
+#include "selfupdate/replace_in_place.h"
 #include "selfupdate/startup_cleanup.h"
+#include "support/file_tree.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -176,4 +179,46 @@ TEST(ReplacedFiles, a_portable_copy_also_loses_its_marked_staging_folder)
         setenv("TMPDIR", outer_tmpdir.c_str(), 1);
     else
         unsetenv("TMPDIR");
+}
+
+// The journal of an update still being put in place names the old copies and the staged files a
+// later start needs to finish or undo it. One that is there but cannot be read (a read error, a
+// look at it that fails) is no sign that none is: the start-up clean-up keeps every listed old copy
+// listed and the staging folder too.
+TEST(ReplacedFiles, a_journal_that_cannot_be_read_keeps_everything_it_may_name)
+{
+    const struct {
+        const char* label;
+        bool journal_is_a_folder; // a read that fails; else a look at it fails
+    } rows[] = {
+        {"a journal that cannot be read", true},
+        {"a journal whose state cannot be read", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::TempDir dir;
+        const fs::path launcher = dir / "launcher";
+        const fs::path journal = launcher / sdlfe::own::update_journal_name;
+        fl3test::write_file(launcher / ".launcher-update" / ".rebuild-staging", "");
+        fl3test::write_file(launcher / ".launcher-update" / "a.dll", "new");
+        fl3test::write_file(launcher / "a.dll", "new");
+        fl3test::write_file(launcher / "a.dll.update-old", "old");
+        fl3test::write_file(launcher / ".launcher-update-old.txt", "a.dll.update-old\n");
+        if (row.journal_is_a_folder)
+            fs::create_directories(journal);
+        else
+            fl3test::write_file(journal, "a.dll\na.dll.update-old\n");
+        fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", launcher.string());
+        fl3test::ScopedTmpdir tmp(dir.str());
+        fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_look_hook(
+            [&](const std::string& path) { return !row.journal_is_a_folder && fs::path(path) == journal ? EIO : 0; });
+        testing::internal::CaptureStdout();
+        sdlfe::own::clean_update_leftovers();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("update: the journal of an earlier update cannot be read"), std::string::npos) << log;
+        EXPECT_EQ(fl3test::read_file(launcher / "a.dll.update-old"), "old");
+        EXPECT_EQ(fl3test::read_file(launcher / ".launcher-update-old.txt"), "a.dll.update-old\n");
+        EXPECT_EQ(fl3test::read_file(launcher / ".launcher-update" / "a.dll"), "new");
+    }
 }
