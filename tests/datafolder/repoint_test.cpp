@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "datafolder/repoint.h"
 #include "platform/file_ops.h"
+#include "support/file_tree.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -90,4 +92,51 @@ TEST(Repoint, a_linked_file_stays_a_link)
     EXPECT_TRUE(repoint_file((dir / "data" / "fl3.cfg").string(), {{"/old", "/new"}}));
     EXPECT_TRUE(fs::is_symlink(dir / "data" / "fl3.cfg"));
     EXPECT_EQ(fl3test::read_file(dir / "real" / "fl3.cfg"), "install=/new/a\n");
+}
+
+// A file with nothing left to rewrite that names the new folder, or a path inside it, may be an
+// earlier try's rewrite whose flush failed: it is flushed under its name and with its folder, and a
+// flush that fails answers false, since a caller may delete the old folder once it answers true.
+TEST(Repoint, a_file_that_names_the_new_folder_already_is_flushed_again)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    fl3test::TempDir dir;
+    const fs::path file = dir / "fl3.cfg";
+    const struct {
+        const char* label;
+        const char* text;
+        bool flushed;
+    } rows[] = {
+        {"the new folder itself", "install=/new\n", true},
+        {"a path inside the new folder", "volume=3\nmusic=/new/Music\n", true},
+        {"a path elsewhere", "music=/newer/Music\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::write_file(file, row.text);
+        fl3test::FileOpsHookReset reset;
+        std::vector<Call> flushes;
+        qxkit::fileops::set_hook([&](const Call& call) {
+            if (call.op == Op::sync_file || call.op == Op::sync_folder)
+                flushes.push_back(call);
+            return Act{};
+        });
+        EXPECT_TRUE(repoint_file(file.string(), {{"/old", "/new"}}));
+        EXPECT_EQ(fl3test::read_file(file), row.text);
+        if (!row.flushed) {
+            EXPECT_TRUE(flushes.empty());
+            continue;
+        }
+        ASSERT_EQ(flushes.size(), 2u);
+        EXPECT_EQ(flushes[0].op, Op::sync_file);
+        EXPECT_EQ(fs::path(flushes[0].path), file);
+        EXPECT_EQ(flushes[1].op, Op::sync_folder);
+        EXPECT_EQ(fs::path(flushes[1].path), dir.path());
+        for (Op failing : {Op::sync_file, Op::sync_folder}) {
+            qxkit::fileops::set_hook(qxkit::fileops::fail_op_from(failing, 1, EIO));
+            EXPECT_FALSE(repoint_file(file.string(), {{"/old", "/new"}}));
+        }
+    }
 }
