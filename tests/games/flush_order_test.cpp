@@ -138,6 +138,19 @@ const Scenario leftover_in_games_folder{
     },
     [](const Place& p) { return p.games; }, recover_games_folder};
 
+// An install over a copy in the games folder beside a copy aside whose record cannot be read (its
+// bytes lost to a power cut after a carry-over whose last flush failed): that aside is the
+// leftover of a finished carry-over only once the names of both copies are surely on the disk.
+const Scenario update_beside_an_unreadable_leftover{
+    [](Place& p) {
+        FolderTree unreadable = joined({old_copy(), players_own()});
+        unreadable["rebuild-game.txt"] = "file:";
+        make_folder_tree(p.games, joined({{{"rebuild-games.txt", "file:# games\n"}},
+                                          under("fl3", joined({old_copy(), players_own()})),
+                                          under(".fl3.old", unreadable)}));
+    },
+    [](Place& p) { return p.install(false).text; }, [](const Place& p) { return p.games; }, recover_games_folder};
+
 const Scenario leftover_in_own_folder{
     [](Place& p) {
         make_folder_tree(p.own, joined({game_folder_records(), players_own(), new_copy(),
@@ -164,6 +177,8 @@ struct Step {
     std::string what;
     std::function<bool(const Call&)> is;
 };
+
+const Step run_started{"the run's first call", [](const Call& call) { return call.index == 1; }};
 
 Step changed_in(const fs::path& folder)
 {
@@ -270,6 +285,11 @@ TEST(GameFlushes, every_flush_comes_before_what_counts_on_it)
                  {p.games, renamed(p.copy, p.aside), renamed(p.staging, p.copy)},
                  {p.games, renamed(p.staging, p.copy), removal_in(p.aside)},
              };
+         }},
+        {"an update in the games folder beside a leftover aside whose record cannot be read",
+         update_beside_an_unreadable_leftover,
+         [](const Place& p) {
+             return std::vector<Between>{{p.games, run_started, removal_in(p.aside)}};
          }},
         {"a first install into the games folder", first_install_in_games_folder,
          [](const Place& p) {
@@ -393,6 +413,13 @@ TEST(GameFlushes, a_flush_that_fails_never_lets_go_of_what_could_restore_a_file)
         {"the games folder before a leftover aside goes", leftover_in_games_folder,
          [](const Place& p) { return p.games; }, 1,
          [](const Place& p) { return p.games.string() + " could not be flushed to disk (Input/output error)"; },
+         nullptr},
+        {"the games folder before a leftover aside whose record cannot be read goes",
+         update_beside_an_unreadable_leftover, [](const Place& p) { return p.games; }, 1,
+         [](const Place& p) {
+             return "Nothing was installed: " + p.games.string() +
+                    " could not be flushed to disk (Input/output error).";
+         },
          nullptr},
         {"the game's own folder before a leftover .rebuild-old goes", leftover_in_own_folder,
          [](const Place& p) { return p.own; }, 1,
