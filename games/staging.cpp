@@ -126,19 +126,24 @@ bool unpack_file(qxkit::ArchiveReader& reader, const qxkit::ArchiveReader::Entry
 
 bool clear_marked_folder(const std::filesystem::path& folder, const std::string& marker, std::string& error)
 {
-    std::error_code ec;
-    std::filesystem::file_status status = std::filesystem::symlink_status(folder, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found)
+    // Only a folder that is not there is cleared already: one whose state cannot be read may still
+    // hold an earlier try's files, which the next step would take for its own.
+    std::string cause;
+    const qxkit::fileops::Found found = qxkit::fileops::look(folder.string(), cause);
+    if (found == qxkit::fileops::Found::nothing)
         return true;
+    if (found == qxkit::fileops::Found::unknown) {
+        error = folder.string() + " cannot be read (" + cause + ")";
+        return false;
+    }
     bool marked = false;
-    if (std::filesystem::is_directory(status)) {
+    if (found == qxkit::fileops::Found::folder) {
         std::error_code marker_ec;
         marked = std::filesystem::exists(folder / marker, marker_ec) && !marker_ec;
         // A stop between making a staging folder and writing its mark leaves it empty and unmarked;
         // it holds nothing of anyone's, and keeping it would block every later install.
         std::error_code empty_ec;
         if (!marked && std::filesystem::is_empty(folder, empty_ec) && !empty_ec) {
-            std::string cause;
             if (qxkit::fileops::remove(folder.string(), cause))
                 return true;
         }
@@ -149,7 +154,6 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
     }
     // The mark goes last, so a clearing that stops half-way leaves a folder that is still known
     // to be the launcher's and is cleared by the next try.
-    std::string cause;
     if (remove_folder_mark_last(folder, marker, cause))
         return true;
     error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";

@@ -166,9 +166,9 @@ void drop_empty_folder(const fs::path& folder)
 
 bool nothing_at(const fs::path& path)
 {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(path, ec);
-    return ec || !fs::exists(status);
+    std::string ignored;
+    const qxkit::fileops::Found found = qxkit::fileops::look(text_of(path), ignored);
+    return found == qxkit::fileops::Found::nothing;
 }
 
 } // namespace sdlfe::games

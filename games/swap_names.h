@@ -37,7 +37,9 @@ bool remove_marked_folder(const std::filesystem::path& folder);
 // between making a folder and marking it). Only a real, empty folder goes; anything else stays.
 void drop_empty_folder(const std::filesystem::path& folder);
 
-// True when nothing is at the path (links not followed); an unreadable state counts as nothing.
+// True when nothing is at the path (links not followed). A state that cannot be read counts as
+// something there: a marker removed, a folder taken for emptied or a copy taken for gone on a look
+// that failed would let a half-deleted folder pass for a whole one.
 bool nothing_at(const std::filesystem::path& path);
 
 } // namespace sdlfe::games

@@ -275,7 +275,8 @@ TEST(CarryOver, a_copy_aside_whose_record_cannot_be_read_comes_back_with_the_pla
 // aside name, marked first and its record among the first to go. A file that cannot go yet leaves
 // that aside marked and half-deleted: it is no copy a carry-over left, so no start puts it back as
 // the game; it stays aside, the game counts as not installed, and once the file can go the next
-// install finishes it and goes through.
+// install finishes it and goes through. A look that fails meanwhile is no sign that nothing is
+// there: neither the part that stayed nor the mark is taken for gone.
 TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
 {
     using qxkit::fileops::Act;
@@ -285,6 +286,7 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
     struct Row {
         const char* label;
         std::function<void(GamesFolder&)> remove; // with one file of the copy that cannot be deleted
+        const char* unreadable = nullptr;         // in the aside: looks at it fail until the install
     };
     auto uninstall = [](GamesFolder& f) {
         std::string reason;
@@ -293,6 +295,8 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
     };
     const Row rows[] = {
         {"an uninstall, then a start", uninstall},
+        {"an uninstall whose folder left behind cannot be looked at, then a start", uninstall, "data"},
+        {"an uninstall, then a start that cannot look at the mark", uninstall, ".rebuild-staging"},
         {"an uninstall tried again, then a start",
          [&](GamesFolder& f) {
              uninstall(f);
@@ -323,6 +327,9 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
             const bool held = call.op == Op::remove && fs::path(call.path) == aside / "data/a.pak";
             return held ? Act{Act::fail, EACCES} : Act{};
         });
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            return row.unreadable != nullptr && fs::path(path) == aside / row.unreadable ? EIO : 0;
+        });
         row.remove(f);
         EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
 
@@ -333,6 +340,7 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
         EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
 
         qxkit::fileops::set_hook({});
+        qxkit::fileops::set_look_hook({});
         f.stage();
         std::string error;
         EXPECT_TRUE(f.carry(error)) << error;

@@ -404,3 +404,21 @@ TEST(StagingFolder, a_clearing_stopped_at_any_step_leaves_it_marked_or_gone)
         }
     }
 }
+
+// A folder whose state cannot be read is not cleared already: it may hold an earlier try's files,
+// which the next step would take for its own. The clearing fails with the reason and touches
+// nothing.
+TEST(StagingFolder, a_folder_that_cannot_be_looked_at_is_not_taken_for_cleared)
+{
+    fl3test::TempDir dir;
+    const fs::path incoming = dir / ".incoming";
+    fl3test::write_file(incoming / ".rebuild-staging", "");
+    fl3test::write_file(incoming / "sub/file", "x");
+    const std::set<std::string> before = fl3test::tree_of(dir.path());
+    fl3test::FileOpsHookReset reset;
+    qxkit::fileops::set_look_hook([&](const std::string& path) { return fs::path(path) == incoming ? EIO : 0; });
+    std::string error;
+    EXPECT_FALSE(clear_marked_folder(incoming, ".rebuild-staging", error));
+    EXPECT_EQ(error, incoming.string() + " cannot be read (Input/output error)");
+    EXPECT_EQ(fl3test::tree_of(dir.path()), before);
+}
