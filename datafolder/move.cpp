@@ -162,12 +162,14 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
         result.message = plan.problem;
         return result;
     }
-    // The switch-back can only restore what it has read: a pointer that exists but cannot be read
-    // stops the move before anything is written.
+    // The switch-back can only restore what it has read: a pointer that exists but cannot be read,
+    // or may exist (a look at it that fails), stops the move before anything is written.
     const std::string pointer = join(usual, pointer_name);
     std::string old_pointer;
-    const bool had_pointer = exists_quietly(pointer);
-    if (had_pointer && !sdlfe::read_whole_file(pointer, old_pointer)) {
+    std::string looked;
+    const fileops::Found found = fileops::look(pointer, looked);
+    const bool had_pointer = found != fileops::Found::nothing;
+    if (found == fileops::Found::unknown || (had_pointer && !sdlfe::read_whole_file(pointer, old_pointer))) {
         result.message = "Cannot read " + pointer + unchanged;
         return result;
     }
@@ -229,7 +231,8 @@ MoveResult move(const std::string& data_folder, const std::string& target, const
     } else {
         // The copy is undone next: a pointer that a power cut brought back would name an emptied
         // target, so the removal counts only once it is flushed.
-        restored = fileops::remove(pointer, error) && !exists_quietly(pointer) && fileops::sync_folder(usual, error);
+        restored = fileops::remove(pointer, error) && fileops::look(pointer, error) == fileops::Found::nothing &&
+                   fileops::sync_folder(usual, error);
     }
     if (restored)
         return run.fail("Cannot switch over to " + target + " (the note in " + usual + " cannot be written)" +

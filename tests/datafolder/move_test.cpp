@@ -333,6 +333,7 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
     enum class Failing {
         pointer_writes,      // every rename over the pointer and every removal of it
         removal_flush,       // the new pointer reads back wrong, and its removal cannot be flushed
+        removal_look,        // the same, and the pointer cannot be looked at once removed
         note_flush_and_back, // the switch goes through, the copying note's removal cannot be
                              // flushed, and the old pointer cannot be renamed back in
     };
@@ -345,6 +346,7 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
         {"an old pointer that cannot be written back", true, Failing::pointer_writes, false},
         {"no old pointer, and one that cannot be removed", false, Failing::pointer_writes, false},
         {"no old pointer, and one whose removal cannot be flushed", false, Failing::removal_flush, false},
+        {"no old pointer, and one that cannot be looked at once removed", false, Failing::removal_look, false},
         {"the copying note's removal cannot be flushed, and the old pointer cannot be written back", true,
          Failing::note_flush_and_back, true},
     };
@@ -358,6 +360,9 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
         bool removed = false;
         bool switched = false;
         fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            return row.failing == Failing::removal_look && removed && path == pointer ? EIO : 0;
+        });
         qxkit::fileops::set_hook([&](const qxkit::fileops::Call& call) {
             const bool renamed_in = call.op == qxkit::fileops::Op::rename && call.other == pointer;
             const bool removing = call.op == qxkit::fileops::Op::remove && call.path == pointer;
@@ -367,10 +372,12 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
                 return renamed_in || removing ? qxkit::fileops::Act{qxkit::fileops::Act::fail, EACCES}
                                               : qxkit::fileops::Act{};
             case Failing::removal_flush:
+            case Failing::removal_look:
                 if (call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual && !removed)
                     write_file(pointer, m.dir.str() + "/elsewhere\n");
                 removed = removed || removing;
-                return removed && call.op == qxkit::fileops::Op::sync_folder && call.path == m.usual
+                return row.failing == Failing::removal_flush && removed && call.op == qxkit::fileops::Op::sync_folder &&
+                               call.path == m.usual
                            ? fail_with_eio
                            : qxkit::fileops::Act{};
             case Failing::note_flush_and_back: {
@@ -405,13 +412,29 @@ TEST(DataMove, a_pointer_that_can_be_neither_switched_nor_put_back_keeps_both_co
 
 TEST(DataMove, a_pointer_that_exists_but_cannot_be_read_stops_the_move_before_any_write)
 {
-    Moving m;
-    fs::remove(fs::path(m.usual) / pointer_name);
-    fs::create_directories(fs::path(m.usual) / pointer_name); // exists, yet reads fail
-    MoveResult result = m.run();
-    EXPECT_FALSE(result.moved);
-    EXPECT_EQ(result.message, "Cannot read " + m.usual + "/" + pointer_name + ". Nothing was changed.");
-    EXPECT_FALSE(fs::exists(m.target));
+    const struct {
+        const char* label;
+        bool folder_in_its_place; // exists, yet reads fail; else a look at it fails
+    } rows[] = {
+        {"a pointer that cannot be read", true},
+        {"a pointer whose state cannot be read", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const fs::path pointer = fs::path(m.usual) / pointer_name;
+        if (row.folder_in_its_place) {
+            fs::remove(pointer);
+            fs::create_directories(pointer);
+        }
+        fl3test::FileOpsHookReset reset;
+        qxkit::fileops::set_look_hook(
+            [&](const std::string& path) { return !row.folder_in_its_place && fs::path(path) == pointer ? EIO : 0; });
+        MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, "Cannot read " + m.usual + "/" + pointer_name + ". Nothing was changed.");
+        EXPECT_FALSE(fs::exists(m.target));
+    }
 }
 
 TEST(DataMove, every_copied_folder_is_flushed_before_the_pointer_switches)
