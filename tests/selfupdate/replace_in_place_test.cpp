@@ -88,6 +88,15 @@ qxkit::fileops::Hook refusing(std::vector<fs::path> sources)
     };
 }
 
+// The same for files named relative to `folder`.
+qxkit::fileops::Hook refusing(const fs::path& folder, const std::vector<std::string>& names)
+{
+    std::vector<fs::path> sources;
+    for (const std::string& name : names)
+        sources.push_back(folder / name);
+    return refusing(std::move(sources));
+}
+
 // The first of the `made` folders that a file moved into (it or a folder inside it) before the folder
 // was flushed into its parent since it was made, described for a failure message; "" when none. On
 // FAT32 a new folder's name reaches the disk only when its parent is written: until then a file
@@ -120,6 +129,43 @@ std::string first_made_folder_left_unflushed(const std::vector<qxkit::fileops::C
         }
     }
     return "";
+}
+
+// Checks an update's answer and whether its journal stayed. After a successful update whose journal
+// stayed, the old lib/a.so must still be there; the next start, with the `held` files (in the
+// launcher folder) still held, finishes what the journal says. Then each old copy still held is
+// listed once, and after the clean-up of a start the folder holds the new launcher where the update
+// went through or its journal stayed, else the old one.
+void expect_update_end(const Portable& p, const sdlfe::own::UpdateApplied& applied, const std::string& message,
+                       bool journal_stays, const std::vector<std::string>& held = {})
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    EXPECT_EQ(applied.message, message);
+    EXPECT_EQ(fs::exists(p.folder / sdlfe::own::update_journal_name), journal_stays);
+    if (journal_stays) {
+        if (applied.ok)
+            EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
+        qxkit::fileops::set_hook([&](const Call& call) {
+            const bool is_held = std::find_if(held.begin(), held.end(), [&](const std::string& name) {
+                                     return fs::path(call.path) == p.folder / name;
+                                 }) != held.end();
+            return call.op == qxkit::fileops::Op::remove && is_held ? Act{Act::fail, EBUSY} : Act{};
+        });
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
+        (void)testing::internal::GetCapturedStdout();
+        qxkit::fileops::set_hook({});
+    }
+    std::string listed;
+    for (const std::string& name : held)
+        listed += name + "\n";
+    EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), listed)
+        << "each old copy still held is listed once";
+    // A held old copy is listed for the next start, whose clean-up removes it.
+    (void)sdlfe::own::remove_replaced_files(p.folder.string());
+    EXPECT_EQ(folder_tree(p.folder), journal_stays || applied.ok ? p.new_copy : p.old_copy)
+        << fl3test::describe(folder_tree(p.folder));
 }
 
 // Sets the process's file-creation mask while it lives.
@@ -1075,10 +1121,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         Portable p;
         fl3test::FileOpsHookReset reset;
         const fs::path failing = *row.path == '\0' ? p.folder : p.folder / row.path;
-        std::vector<fs::path> refused;
-        for (const std::string& name : row.refused)
-            refused.push_back(p.folder / name);
-        qxkit::fileops::Hook refuse = refusing(refused);
+        qxkit::fileops::Hook refuse = refusing(p.folder, row.refused);
         std::vector<fs::path> held;
         for (const std::string& name : row.held)
             held.push_back(p.folder / name);
@@ -1094,30 +1137,7 @@ TEST(ReplaceInPlace, a_flush_that_fails_never_lets_go_of_what_could_restore_a_fi
         const sdlfe::own::UpdateApplied applied = p.run();
         (void)testing::internal::GetCapturedStdout();
         qxkit::fileops::set_hook({});
-        EXPECT_EQ(applied.message, row.message);
-        EXPECT_EQ(fs::exists(p.folder / sdlfe::own::update_journal_name), row.journal_stays);
-        if (row.journal_stays) {
-            if (applied.ok)
-                EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
-            // The next start, with the held files still held.
-            qxkit::fileops::set_hook([&](const Call& call) {
-                const bool is_held = std::find(held.begin(), held.end(), fs::path(call.path)) != held.end();
-                return call.op == Op::remove && is_held ? Act{Act::fail, EBUSY} : Act{};
-            });
-            testing::internal::CaptureStdout();
-            EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
-            (void)testing::internal::GetCapturedStdout();
-            qxkit::fileops::set_hook({});
-        }
-        std::string listed;
-        for (const std::string& name : row.held)
-            listed += name + "\n";
-        EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), listed)
-            << "each old copy still held is listed once";
-        // A held old copy is listed for the next start, whose clean-up removes it.
-        (void)sdlfe::own::remove_replaced_files(p.folder.string());
-        EXPECT_EQ(folder_tree(p.folder), row.journal_stays || applied.ok ? p.new_copy : p.old_copy)
-            << fl3test::describe(folder_tree(p.folder));
+        expect_update_end(p, applied, row.message, row.journal_stays, row.held);
     }
 }
 
@@ -1208,10 +1228,7 @@ TEST(ReplaceInPlace, a_state_that_cannot_be_read_is_never_taken_for_nothing_ther
         Portable p;
         fl3test::FileOpsHookReset reset;
         const fs::path looked = *row.looked_at == '\0' ? p.folder : p.folder / row.looked_at;
-        std::vector<fs::path> refused;
-        for (const std::string& name : row.refused)
-            refused.push_back(p.folder / name);
-        qxkit::fileops::Hook refuse = refusing(refused);
+        qxkit::fileops::Hook refuse = refusing(p.folder, row.refused);
         bool failing = row.after_path == nullptr;
         int failed = 0;
         qxkit::fileops::set_hook([&](const Call& call) {
@@ -1230,17 +1247,7 @@ TEST(ReplaceInPlace, a_state_that_cannot_be_read_is_never_taken_for_nothing_ther
         qxkit::fileops::set_hook({});
         qxkit::fileops::set_look_hook({});
         EXPECT_GT(failed, 0) << "the look never failed";
-        EXPECT_EQ(applied.message, row.message);
-        EXPECT_EQ(fs::exists(p.folder / sdlfe::own::update_journal_name), row.journal_stays);
-        if (row.journal_stays) {
-            EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old")) << "the old lib/a.so was let go";
-            testing::internal::CaptureStdout();
-            EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
-            (void)testing::internal::GetCapturedStdout();
-        }
-        EXPECT_EQ(fl3test::read_file(p.folder / sdlfe::own::leftover_list_name), "");
-        EXPECT_EQ(folder_tree(p.folder), row.journal_stays || applied.ok ? p.new_copy : p.old_copy)
-            << fl3test::describe(folder_tree(p.folder));
+        expect_update_end(p, applied, row.message, row.journal_stays);
     }
 }
 
