@@ -186,16 +186,17 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
     // one is a deletion that stopped (an uninstall's, a retire's; a carry-over never marks its
     // aside): half-deleted, it is never the game, and stays aside until it can be finished.
     const bool copy_installed = installed_here(copy, game);
-    qxkit::fileops::Found mark = qxkit::fileops::Found::nothing;
+    bool comes_back = false;
     if (aside_is_folder && !copy_installed) {
         std::string failure;
-        mark = qxkit::fileops::look(text_of(aside / qxkit::staging_marker_file), failure);
+        const qxkit::fileops::Found mark = qxkit::fileops::look(text_of(aside / qxkit::staging_marker_file), failure);
         if (mark == qxkit::fileops::Found::unknown) {
             error = text_of(aside) + " cannot be read (" + failure + "): it stays as it is";
             return false;
         }
+        comes_back = mark == qxkit::fileops::Found::nothing;
     }
-    if (aside_is_folder && !copy_installed && mark == qxkit::fileops::Found::nothing) {
+    if (comes_back) {
         std::string failure;
         const bool in_the_way = !nothing_at(copy);
         if (in_the_way && !empty_folder(copy)) {

@@ -170,13 +170,13 @@ UpdateApplied replace_in_place(const std::string& zip, const std::string& folder
     // The staging folder of an earlier update that could be neither finished nor undone holds what
     // its journal needs; a new unpacking would clear it.
     (void)finish_interrupted_update(folder);
-    std::string error;
-    if (qxkit::fileops::look((root / update_journal_name).string(), error) != qxkit::fileops::Found::nothing)
+    if (!no_swap_journal(folder))
         return UpdateApplied{false,
                              "The last update is still being put in place: start the Ironmark launcher again, then "
                              "update.",
                              ""};
     const std::string staging = (root / update_staging_name).string();
+    std::string error;
     if (!games::unpack_zip_into(zip, staging, error))
         return not_unpacked(staging, error);
     const fs::path program = fs::path(staging) / launcher_program_name;

@@ -90,9 +90,7 @@ void clean_update_leftovers()
     std::size_t removed = remove_replaced_files(launcher);
     // While a journal stays (an update that could be neither finished nor undone), its staged
     // files are what a later start needs.
-    std::string error;
-    if (qxkit::fileops::look((fs::path(launcher) / update_journal_name).string(), error) ==
-        qxkit::fileops::Found::nothing)
+    if (no_swap_journal(launcher))
         (void)games::clear_staging_folder((fs::path(launcher) / update_staging_name).string());
     if (removed > 0)
         log_linef("update: %zu files the last update replaced, removed", removed);

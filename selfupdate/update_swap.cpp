@@ -235,6 +235,8 @@ void remove_stray_parts(const std::string& folder)
                 (void)qxkit::fileops::remove(copy_part_of(inside(folder, entry.aside)), ignored);
 }
 
+bool no_swap_journal(const std::string& folder) { return surely_nothing(journal_path(folder)); }
+
 JournalRead read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries, std::string& error)
 {
     const std::string path = journal_path(folder);

@@ -24,6 +24,8 @@ void remove_stray_parts(const std::string& folder);
 // with the reason in `error`: what it names must stay, whatever it names.
 enum class JournalRead { none, read, unreadable };
 JournalRead read_swap_journal(const std::string& folder, std::vector<SwapEntry>& entries, std::string& error);
+// True when surely no journal is there; one whose state cannot be read may be.
+bool no_swap_journal(const std::string& folder);
 
 // Makes the folders new files go into, each flushed into its parent, then puts every staged file in
 // place, in order, each flushed under its name, and the staging folder it left flushed, before the
