@@ -136,10 +136,22 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
         error = folder.string() + " cannot be read (" + cause + ")";
         return false;
     }
+    // Besides its own mark, a folder asked for by another mark is the launcher's when it carries the
+    // deletion mark: a removal of it that could not finish.
     bool marked = false;
+    bool being_deleted = false;
     if (found == qxkit::fileops::Found::folder) {
-        std::error_code marker_ec;
-        marked = std::filesystem::exists(folder / marker, marker_ec) && !marker_ec;
+        auto carries = [&](const std::string& mark, bool& there) {
+            const qxkit::fileops::Found seen = qxkit::fileops::look((folder / mark).string(), cause);
+            there = seen != qxkit::fileops::Found::nothing;
+            if (seen == qxkit::fileops::Found::unknown)
+                error = (folder / mark).string() + " cannot be read (" + cause + ")";
+            return seen != qxkit::fileops::Found::unknown;
+        };
+        if (!carries(marker, marked) ||
+            (marker != qxkit::staging_marker_file && !carries(qxkit::staging_marker_file, being_deleted)))
+            return false;
+        marked = marked || being_deleted;
         // A stop between making a staging folder and writing its mark leaves it empty and unmarked;
         // it holds nothing of anyone's, and keeping it would block every later install.
         std::error_code empty_ec;
@@ -152,11 +164,16 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
         error = folder.string() + " is in the way and is not the launcher's: move it and try again";
         return false;
     }
-    // The mark goes last, so a clearing that stops half-way leaves a folder that is still known
-    // to be the launcher's and is cleared by the next try.
-    if (remove_folder_mark_last(folder, marker, cause))
+    // The marks go last, so a clearing that stops half-way leaves a folder that is still known to be
+    // the launcher's and is cleared by the next try.
+    std::filesystem::path stayed;
+    if (remove_folder_mark_last(folder, marker, cause, &stayed))
         return true;
-    error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";
+    if (being_deleted)
+        error = "the earlier removal of " + folder.string() + " could not finish: " + stayed.string() +
+                " could not go (" + cause + "): close what holds it and try again";
+    else
+        error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";
     return false;
 }
 

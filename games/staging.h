@@ -20,8 +20,9 @@ inline constexpr const char* staging_marker_text = "being installed by the launc
 using UnpackProgress = std::function<bool(double fraction, const std::string& stage)>;
 
 // Deletes a leftover folder when it is a real folder holding `marker` (".rebuild-staging" or
-// "rebuild-game.txt"), or an empty real folder. True when nothing is at the folder's path
-// afterwards; anything else in the way is left untouched and named in `error`.
+// "rebuild-game.txt") or the deletion mark ".rebuild-staging", or an empty real folder; the marks
+// go last. True when nothing is at the folder's path afterwards; anything else in the way, or a
+// folder or mark that cannot be looked at, is left untouched and named in `error`.
 [[nodiscard]] bool clear_marked_folder(const std::filesystem::path& folder, const std::string& marker,
                                        std::string& error);
 

@@ -1,5 +1,6 @@
 #include "games/swap_names.h"
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <string_view>
@@ -125,32 +126,51 @@ bool remove_marked_folder(const fs::path& folder, std::string& error)
     return remove_folder_mark_last(folder, qxkit::staging_marker_file, error);
 }
 
-bool remove_folder_mark_last(const fs::path& folder, const std::string& last, std::string& error)
+bool remove_folder_mark_last(const fs::path& folder, const std::string& last, std::string& error, fs::path* stayed)
 {
+    // A folder the launcher is deleting carries ".rebuild-staging", whichever step deletes it: that
+    // mark goes after `last`, so that a file that cannot go, or a stop, leaves a deletion to finish
+    // and never a copy a carry-over set aside, which the next start would put back as the game.
+    std::vector<std::string> marks{last};
+    if (last != qxkit::staging_marker_file)
+        marks.emplace_back(qxkit::staging_marker_file);
+    auto fail = [&](const fs::path& what, const std::string& why) {
+        error = why.empty() ? "something stayed in " + text_of(what) : why;
+        if (stayed != nullptr)
+            *stayed = what;
+        return false;
+    };
+    // A folder that cannot be listed is not taken for emptied: its marks would go before its files.
+    std::vector<fs::path> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        names.push_back(it->path().filename());
+    if (ec && !nothing_at(folder))
+        return fail(folder, ec.message());
+
     bool emptied = true;
-    std::string first_error;
-    for (const fs::path& name : list_names(folder)) {
-        if (name == last)
+    for (const fs::path& name : names) {
+        if (std::find(marks.begin(), marks.end(), name.string()) != marks.end())
             continue;
         fs::path entry = folder / name;
         std::string failure;
         bool removed = qxkit::fileops::remove_tree(text_of(entry), failure);
-        if (!nothing_at(entry)) {
+        if (!nothing_at(entry) && emptied) {
             emptied = false;
-            if (first_error.empty())
-                first_error = removed || failure.empty() ? "something stayed in " + text_of(entry) : failure;
+            (void)fail(entry, removed ? "" : failure);
         }
     }
-    if (!emptied) {
-        error = first_error;
+    if (!emptied)
         return false;
+    for (const std::string& mark : marks) {
+        std::string failure;
+        if (!qxkit::fileops::remove(text_of(folder / mark), failure) || !nothing_at(folder / mark))
+            return fail(folder / mark, failure);
     }
     std::string failure;
-    (void)qxkit::fileops::remove(text_of(folder / last), failure);
     if (qxkit::fileops::remove(text_of(folder), failure) || nothing_at(folder))
         return true;
-    error = failure;
-    return false;
+    return fail(folder, failure);
 }
 
 void drop_empty_folder(const fs::path& folder)

@@ -28,10 +28,12 @@ bool remove_marked_folder(const std::filesystem::path& folder);
 // The same with the first failure's system text, for callers that report it.
 [[nodiscard]] bool remove_marked_folder(const std::filesystem::path& folder, std::string& error);
 
-// Deletes every entry but `last`, then, only when all of them went, `last` and the folder, so that
-// a folder whose deletion stopped still carries the mark it is recognised by.
+// Deletes every entry but `last` and the deletion mark ".rebuild-staging", then, only when all of
+// them went, `last`, the deletion mark and the folder, each only once the one before is surely gone,
+// so that a folder whose deletion stopped still carries the marks it is recognised by. On failure
+// `stayed`, when given, names the first thing that could not go.
 [[nodiscard]] bool remove_folder_mark_last(const std::filesystem::path& folder, const std::string& last,
-                                           std::string& error);
+                                           std::string& error, std::filesystem::path* stayed = nullptr);
 
 // Removes a folder the launcher left empty (a stop between deleting a marker and the folder, or
 // between making a folder and marking it). Only a real, empty folder goes; anything else stays.

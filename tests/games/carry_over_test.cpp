@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -274,19 +275,25 @@ TEST(CarryOver, a_copy_aside_whose_record_cannot_be_read_comes_back_with_the_pla
 // An uninstall, and the retiring of an older copy, delete a copy in a games folder through its
 // aside name, marked first and its record among the first to go. A file that cannot go yet leaves
 // that aside marked and half-deleted: it is no copy a carry-over left, so no start puts it back as
-// the game; it stays aside, the game counts as not installed, and once the file can go the next
-// install finishes it and goes through. A look that fails meanwhile is no sign that nothing is
-// there: neither the part that stayed nor the mark is taken for gone.
+// the game; it stays aside, the game counts as not installed, and an install meanwhile is refused
+// with what could not go, keeping the mark whatever else it could delete (the record too, when that
+// stayed). Once the file can go the next install finishes it and goes through. A look that fails
+// meanwhile is no sign that nothing is there: neither the part that stayed nor the mark is taken
+// for gone.
 TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
 {
     using qxkit::fileops::Act;
     using qxkit::fileops::Call;
     using qxkit::fileops::Op;
     const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
+    const std::string not_finished = "the earlier removal of @/.fl3.old could not finish: @/.fl3.old/data could not "
+                                     "go (Permission denied): close what holds it and try again";
     struct Row {
         const char* label;
-        std::function<void(GamesFolder&)> remove; // with one file of the copy that cannot be deleted
-        const char* unreadable = nullptr;         // in the aside: looks at it fail until the install
+        std::function<void(GamesFolder&)> remove; // with files of the copy that cannot be deleted
+        std::string refusal;                      // of an install meanwhile; "@" stands for the games folder
+        const char* unreadable = nullptr;         // in the aside: looks at it fail until the last install
+        std::vector<std::string> held = {"data/a.pak"};
     };
     auto uninstall = [](GamesFolder& f) {
         std::string reason;
@@ -294,15 +301,22 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
         EXPECT_EQ(reason, "it could not be removed (Permission denied): close the game and try again");
     };
     const Row rows[] = {
-        {"an uninstall, then a start", uninstall},
-        {"an uninstall whose folder left behind cannot be looked at, then a start", uninstall, "data"},
-        {"an uninstall, then a start that cannot look at the mark", uninstall, ".rebuild-staging"},
+        {"an uninstall, then a start", uninstall, not_finished},
+        {"an uninstall whose record cannot go either, then a start",
+         uninstall,
+         not_finished,
+         nullptr,
+         {"data/a.pak", "rebuild-game.txt"}},
+        {"an uninstall whose folder left behind cannot be looked at, then a start", uninstall, not_finished, "data"},
+        {"an uninstall, then a start that cannot look at the mark", uninstall,
+         "@/.fl3.old cannot be read (Input/output error): it stays as it is", ".rebuild-staging"},
         {"an uninstall tried again, then a start",
          [&](GamesFolder& f) {
              uninstall(f);
              std::string reason;
              EXPECT_FALSE(sdlfe::games::remove_installed(f.games.string(), fl3, reason));
-         }},
+         },
+         not_finished},
         {"a retire, then a start",
          [](GamesFolder& f) {
              const fs::path fresh = f.dir / "Ferrolance 3";
@@ -315,7 +329,8 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
                  sdlfe::games::retire_older_copy(fresh.string(), fl3, f.copy.string(), {});
              (void)testing::internal::GetCapturedStdout();
              EXPECT_TRUE(retired.removed) << retired.message;
-         }},
+         },
+         not_finished},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
@@ -324,7 +339,9 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
         f.make(joined({index, under("fl3", old_copy())}));
         FileOpsHookReset reset;
         qxkit::fileops::set_hook([&](const Call& call) {
-            const bool held = call.op == Op::remove && fs::path(call.path) == aside / "data/a.pak";
+            const bool held = call.op == Op::remove && std::any_of(row.held.begin(), row.held.end(), [&](auto& name) {
+                                  return fs::path(call.path) == aside / name;
+                              });
             return held ? Act{Act::fail, EACCES} : Act{};
         });
         qxkit::fileops::set_look_hook([&](const std::string& path) {
@@ -332,17 +349,28 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
         });
         row.remove(f);
         EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
+        auto start = [&] {
+            testing::internal::CaptureStdout();
+            sdlfe::games::recover_games_folder(f.games.string(), fl3);
+            (void)testing::internal::GetCapturedStdout();
+            EXPECT_FALSE(fs::exists(f.copy)) << describe(folder_tree(f.games));
+            EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
+        };
+        start();
 
-        testing::internal::CaptureStdout();
-        sdlfe::games::recover_games_folder(f.games.string(), fl3);
-        (void)testing::internal::GetCapturedStdout();
-        EXPECT_FALSE(fs::exists(f.copy)) << describe(folder_tree(f.games));
-        EXPECT_TRUE(fs::exists(aside / ".rebuild-staging"));
+        f.stage();
+        std::string error;
+        EXPECT_FALSE(f.carry(error));
+        std::string refusal = row.refusal;
+        for (std::size_t at; (at = refusal.find('@')) != std::string::npos;)
+            refusal.replace(at, 1, f.games.string());
+        EXPECT_EQ(error, refusal);
+        start();
 
         qxkit::fileops::set_hook({});
         qxkit::fileops::set_look_hook({});
+        ASSERT_TRUE(sdlfe::games::clear_marked_folder(f.staging, ".rebuild-staging", error)) << error;
         f.stage();
-        std::string error;
         EXPECT_TRUE(f.carry(error)) << error;
         EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", new_copy())})) << describe(folder_tree(f.games));
     }

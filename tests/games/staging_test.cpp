@@ -13,6 +13,7 @@
 #include "support/crash.h"
 #include "support/file_tree.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using fl3test::ArchiveEntry;
@@ -379,30 +380,65 @@ TEST(StagingFolder, unpack_into_clears_a_leftover_first)
     EXPECT_EQ(fl3test::read_file(dir / "mine/file"), "x");
 }
 
+// A folder being deleted carries ".rebuild-staging" whichever mark it is cleared by: the marks go
+// after everything else, the deletion mark last, so a stop leaves it known for what it is.
 TEST(StagingFolder, a_clearing_stopped_at_any_step_leaves_it_marked_or_gone)
 {
-    fl3test::TempDir dir;
-    const fs::path incoming = dir / ".incoming";
-    for (int k = 1;; ++k) {
-        SCOPED_TRACE(k);
-        fl3test::write_file(incoming / ".rebuild-staging", "");
-        fl3test::write_file(incoming / "a/b/file", "x");
-        fl3test::write_file(incoming / "z.bin", "y");
-        fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
+    const struct {
+        const char* label;
+        const char* marker; // cleared by it
+    } rows[] = {
+        {"a staging folder", ".rebuild-staging"},
+        {"a copy being deleted, cleared by its record", "rebuild-game.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::TempDir dir;
+        const fs::path incoming = dir / ".incoming";
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(k);
+            fl3test::write_file(incoming / ".rebuild-staging", "");
+            fl3test::write_file(incoming / "rebuild-game.txt", "game=fl3\n");
+            fl3test::write_file(incoming / "a/b/file", "x");
+            fl3test::write_file(incoming / "z.bin", "y");
+            fl3test::ChildEnd end = fl3test::run_stopped_at(k, [&] {
+                std::string error;
+                return clear_marked_folder(incoming, row.marker, error);
+            });
+            if (fs::exists(incoming))
+                EXPECT_TRUE(fs::exists(incoming / ".rebuild-staging") || fs::is_empty(incoming))
+                    << "a half-cleared folder lost its mark";
             std::string error;
-            return clear_marked_folder(incoming, ".rebuild-staging", error);
-        });
-        if (fs::exists(incoming))
-            EXPECT_TRUE(fs::exists(incoming / ".rebuild-staging") || fs::is_empty(incoming))
-                << "a half-cleared folder lost its mark";
-        std::string error;
-        EXPECT_TRUE(clear_marked_folder(incoming, ".rebuild-staging", error)) << error;
-        EXPECT_FALSE(fs::exists(incoming));
-        if (end != fl3test::ChildEnd::stopped) {
-            EXPECT_EQ(end, fl3test::ChildEnd::finished);
-            break;
+            EXPECT_TRUE(clear_marked_folder(incoming, row.marker, error)) << error;
+            EXPECT_FALSE(fs::exists(incoming));
+            if (end != fl3test::ChildEnd::stopped) {
+                EXPECT_EQ(end, fl3test::ChildEnd::finished);
+                break;
+            }
         }
     }
+}
+
+// A folder that cannot be listed (no read right) is not taken for emptied: its marks would go while
+// its files stay, and a copy being deleted would pass for one a carry-over set aside.
+TEST(StagingFolder, a_folder_that_cannot_be_listed_keeps_its_marks)
+{
+    fl3test::TempDir dir;
+    const fs::path aside = dir / ".fl3.old";
+    fl3test::write_file(aside / ".rebuild-staging", "");
+    fl3test::write_file(aside / "rebuild-game.txt", "game=fl3\n");
+    fl3test::write_file(aside / "data/a.pak", "a");
+    const std::set<std::string> before = fl3test::tree_of(dir.path());
+    fs::permissions(aside, fs::perms::owner_write | fs::perms::owner_exec);
+    // A folder's rights do not bind the superuser: the clearing runs as an ordinary user.
+    const std::string error = fl3test::as_unprivileged(dir.path(), [&] {
+        std::string reason;
+        return clear_marked_folder(aside, "rebuild-game.txt", reason) ? std::string("cleared") : reason;
+    });
+    fs::permissions(aside, fs::perms::owner_all);
+    EXPECT_EQ(error, "the earlier removal of " + aside.string() + " could not finish: " + aside.string() +
+                         " could not go (Permission denied): close what holds it and try again");
+    EXPECT_EQ(fl3test::tree_of(dir.path()), before);
 }
 
 // A folder whose state cannot be read is not cleared already: it may hold an earlier try's files,
