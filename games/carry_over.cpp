@@ -106,6 +106,26 @@ bool empty_folder(const fs::path& folder)
     return fs::is_directory(fs::symlink_status(folder, ec)) && !ec && fs::is_empty(folder, ec) && !ec;
 }
 
+// Drops the deletion mark a stop can leave in a copy: right after a new copy took the game's name,
+// or after an uninstall marked the copy but before it moved. Moved aside with it, the copy would be
+// taken for a folder being deleted and finished, the player's files with it. A mark that cannot be
+// looked at stops what would come next.
+bool drop_stray_mark(const fs::path& copy, std::string& error)
+{
+    const fs::path stray = copy / qxkit::staging_marker_file;
+    std::string failure;
+    const qxkit::fileops::Found mark = qxkit::fileops::look(text_of(stray), failure);
+    if (mark == qxkit::fileops::Found::unknown) {
+        error = text_of(stray) + " cannot be read (" + failure + "): nothing was changed";
+        return false;
+    }
+    if (mark != qxkit::fileops::Found::nothing && !qxkit::fileops::remove(text_of(stray), failure)) {
+        error = text_of(stray) + " could not be removed (" + failure + ")";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DigestMap hash_tree(const fs::path& root)
@@ -226,16 +246,8 @@ bool recover_games_folder_copy(const std::string& games_folder, upgrades::update
         (void)remove_folder_mark_last(aside, qxkit::install_record_file, failure);
     }
 
-    // A marker left in the copy by a stop right after it was put in place would make the copy
-    // look like a folder being deleted once it is moved aside: it must go before anything moves.
-    fs::path stray = copy / qxkit::staging_marker_file;
-    if (installed_here(copy, game) && !nothing_at(stray)) {
-        std::string failure;
-        if (!qxkit::fileops::remove(text_of(stray), failure)) {
-            error = text_of(stray) + " could not be removed (" + failure + ")";
-            return false;
-        }
-    }
+    if (installed_here(copy, game) && !drop_stray_mark(copy, error))
+        return false;
 
     if (fs::is_directory(fs::symlink_status(copy, ec)) && !ec)
         recover_swap(copy, game);
@@ -275,6 +287,10 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
             error = text_of(copy) + " is not a game the launcher installed: move it and try again";
             return false;
         }
+        // Whatever its record says, the copy taken for the installed one moves aside unmarked; the
+        // mark's removal reaches the disk with the new copy's flush, before the move.
+        if (!drop_stray_mark(copy, error))
+            return false;
         std::vector<fs::path> own;
         copy_top_names(own, copy, staging);
         for (const fs::path& name : own) {

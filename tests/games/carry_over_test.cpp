@@ -181,20 +181,30 @@ TEST(CarryOver, a_whole_copy_aside_outlives_a_game_folder_that_holds_no_copy)
         const char* label;
         FolderTree in_place; // what the game's folder holds
         bool comes_back;
+        bool mark_unreadable = false; // the first look at the aside's mark fails
     };
     const Row rows[] = {
         {"an empty game folder", {{"fl3", "folder"}}, true},
         {"a record that cannot be read", {{"fl3/rebuild-game.txt", "file:"}}, false},
         {"files of someone else's", {{"fl3/notes.txt", "file:mine"}}, false},
+        {"no game folder, and a mark that cannot be looked at", {}, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
         GamesFolder f;
+        const fs::path aside = f.games / ".fl3.old";
         f.make(joined({{{"rebuild-games.txt", "file:# games\n"}},
                        row.in_place,
                        under(".fl3.old", joined({old_copy(), carried_files()}))}));
         f.stage();
         const FolderTree held = folder_tree(f.games);
+        FileOpsHookReset reset;
+        bool looked = false;
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            const bool fails = row.mark_unreadable && !looked && fs::path(path) == aside / ".rebuild-staging";
+            looked = looked || fails;
+            return fails ? EIO : 0;
+        });
         std::string error;
         const bool ok = f.carry(error);
         if (row.comes_back) {
@@ -203,8 +213,11 @@ TEST(CarryOver, a_whole_copy_aside_outlives_a_game_folder_that_holds_no_copy)
             continue;
         }
         EXPECT_FALSE(ok);
-        EXPECT_EQ(error, f.copy.string() + " is not a game the launcher installed, and the installed one waits in " +
-                             (f.games / ".fl3.old").string() + ": move " + f.copy.string() + " and try again");
+        EXPECT_EQ(error, row.mark_unreadable
+                             ? aside.string() + " cannot be read (Input/output error): it stays as it is"
+                             : f.copy.string() +
+                                   " is not a game the launcher installed, and the installed one waits in " +
+                                   aside.string() + ": move " + f.copy.string() + " and try again");
         EXPECT_EQ(folder_tree(f.games), held) << describe(folder_tree(f.games));
     }
 }
@@ -373,6 +386,65 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
         f.stage();
         EXPECT_TRUE(f.carry(error)) << error;
         EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", new_copy())})) << describe(folder_tree(f.games));
+    }
+}
+
+// A stop between a copy's rename into place and its mark's removal, or between an uninstall's
+// marking of the copy and its move, leaves the deletion mark in the installed copy, whose record
+// may be unreadable as well. A carry-over that moves that copy aside must drop the mark first:
+// left aside marked (the new copy could not take its place, nor the old one come back), it would
+// be finished as a deletion at the next start, the player's files with it. A mark that cannot be
+// looked at stops the carry-over before anything moves.
+TEST(CarryOver, a_copy_moved_aside_never_carries_a_deletion_mark)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
+    const FolderTree stray = {
+        {"rebuild-game.txt", "file:"}, {".rebuild-staging", "file:"}, {"saves", "folder"}, {"saves/slot1", "file:s"}};
+    const struct {
+        const char* label;
+        bool mark_unreadable;
+    } rows[] = {
+        {"a stray mark, and renames onto the game's folder that fail", false},
+        {"a stray mark that cannot be looked at", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        const fs::path aside = f.games / ".fl3.old";
+        f.make(joined({index, under("fl3", stray)}));
+        f.stage();
+        FileOpsHookReset reset;
+        qxkit::fileops::set_hook([&](const Call& call) {
+            return call.op == Op::rename && fs::path(call.other) == f.copy ? Act{Act::fail, EIO} : Act{};
+        });
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            return row.mark_unreadable && fs::path(path) == f.copy / ".rebuild-staging" ? EIO : 0;
+        });
+        std::string error;
+        EXPECT_FALSE(f.carry(error));
+        qxkit::fileops::set_hook({});
+        qxkit::fileops::set_look_hook({});
+        if (row.mark_unreadable) {
+            EXPECT_EQ(error, (f.copy / ".rebuild-staging").string() +
+                                 " cannot be read (Input/output error): nothing was changed");
+            EXPECT_EQ(folder_tree(f.games),
+                      joined({index, under("fl3", stray), under(".incoming", staged(new_copy()))}))
+                << describe(folder_tree(f.games));
+            continue;
+        }
+        EXPECT_EQ(error, "the new copy could not be put in place (Input/output error); the installed one waits in " +
+                             aside.string() + " and comes back at the next try");
+        EXPECT_FALSE(fs::exists(aside / ".rebuild-staging"));
+        testing::internal::CaptureStdout();
+        sdlfe::games::recover_games_folder(f.games.string(), fl3);
+        (void)testing::internal::GetCapturedStdout();
+        FolderTree back = stray;
+        back.erase(".rebuild-staging");
+        EXPECT_EQ(folder_tree(f.copy), back) << describe(folder_tree(f.games));
+        EXPECT_FALSE(fs::exists(aside));
     }
 }
 
