@@ -27,12 +27,6 @@ bool is_held(const std::string& error)
     return error == qxkit::fileops::error_text(EBUSY) || error == qxkit::fileops::error_text(ETXTBSY);
 }
 
-bool is_there(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec)) && !ec;
-}
-
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
@@ -48,19 +42,32 @@ UpdateApplied not_unpacked(const std::string& staging, const std::string& error)
 }
 
 // Every regular file of the staging folder but its mark and a top-level "portable.txt" (the copy
-// keeps its own), relative with '/'. A listing error stops the update before any swap.
+// keeps its own), relative with '/'. A listing error, or a staged file whose state cannot be read,
+// stops the update before any swap: skipped, that file would be left out of the new launcher, and
+// go with the staging folder.
 bool staged_files(const fs::path& staging, std::vector<fs::path>& files, std::string& error)
 {
     std::error_code ec;
     fs::recursive_directory_iterator it(staging, fs::directory_options::none, ec);
     for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const fs::path relative = it->path().lexically_relative(staging);
+        std::string failure;
+        const qxkit::fileops::Found found = qxkit::fileops::look(it->path().string(), failure);
+        if (found == qxkit::fileops::Found::unknown) {
+            error = relative.generic_string() + " cannot be read: " + failure;
+            return false;
+        }
+        if (found != qxkit::fileops::Found::other)
+            continue;
+        // Links are followed, as the swap follows them; one that leads nowhere holds no file.
         std::error_code status_error;
-        if (!fs::is_regular_file(it->status(status_error)) || status_error)
-            continue;
-        if (it->path().filename() == qxkit::staging_marker_file)
-            continue;
-        fs::path relative = it->path().lexically_relative(staging);
-        if (relative == "portable.txt")
+        const fs::file_status status = it->status(status_error);
+        if (status_error && status.type() != fs::file_type::not_found) {
+            error = relative.generic_string() + " cannot be read: " + status_error.message();
+            return false;
+        }
+        if (!fs::is_regular_file(status) || it->path().filename() == qxkit::staging_marker_file ||
+            relative == "portable.txt")
             continue;
         files.push_back(relative);
     }
@@ -105,18 +112,25 @@ bool flush_staged(const fs::path& staging, const std::vector<fs::path>& files, s
 }
 
 // A free name for the old copy of `target`: its name with ".update-old", or with a number after
-// that when an earlier one is still held.
-fs::path aside_name(const fs::path& target)
+// that when an earlier one is still held. A name is free only when surely nothing is there: one
+// whose look failed may hold an earlier copy, which the swap would take for this file's. False when
+// a look fails, with that name in `aside` and the system's text in `error`.
+bool aside_name(const fs::path& target, fs::path& aside, std::string& error)
 {
-    fs::path aside = target.string() + ".update-old";
-    for (int n = 1; is_there(aside); ++n) {
-        std::string ignored;
-        (void)qxkit::fileops::remove(aside.string(), ignored);
-        if (!is_there(aside))
-            break;
-        aside = target.string() + ".update-old" + std::to_string(n);
+    for (int n = 0;; ++n) {
+        aside = target.string() + ".update-old" + (n == 0 ? std::string() : std::to_string(n));
+        qxkit::fileops::Found found = qxkit::fileops::look(aside.string(), error);
+        if (found == qxkit::fileops::Found::folder || found == qxkit::fileops::Found::other) {
+            // An earlier copy under the name goes when it can; one still held moves this one on.
+            std::string ignored;
+            (void)qxkit::fileops::remove(aside.string(), ignored);
+            found = qxkit::fileops::look(aside.string(), error);
+        }
+        if (found == qxkit::fileops::Found::nothing)
+            return true;
+        if (found == qxkit::fileops::Found::unknown)
+            return false;
     }
-    return aside;
 }
 
 UpdateApplied rolled_back(const std::string& folder, const std::string& staging, const std::vector<SwapEntry>& entries,
@@ -197,21 +211,27 @@ UpdateApplied replace_in_place(const std::string& zip, const std::string& folder
         return not_unpacked(staging, error);
 
     // A file whose state cannot be read may be there: replaced without its old copy kept aside, it
-    // could not be put back.
+    // could not be put back. Nor is a name for that copy taken on a look that failed.
+    auto unreadable = [&](const fs::path& path) {
+        (void)games::clear_staging_folder(staging);
+        return UpdateApplied{false,
+                             "The update could not be put in place (" + path.lexically_relative(root).generic_string() +
+                                 " cannot be read: " + error + "): this copy is as it was.",
+                             ""};
+    };
     std::vector<SwapEntry> entries;
     for (const fs::path& relative : files) {
         const fs::path target = root / relative;
         SwapEntry entry{relative.generic_string(), ""};
         const qxkit::fileops::Found found = qxkit::fileops::look(target.string(), error);
-        if (found == qxkit::fileops::Found::unknown) {
-            (void)games::clear_staging_folder(staging);
-            return UpdateApplied{false,
-                                 "The update could not be put in place (" + entry.relative +
-                                     " cannot be read: " + error + "): this copy is as it was.",
-                                 ""};
+        if (found == qxkit::fileops::Found::unknown)
+            return unreadable(target);
+        if (found != qxkit::fileops::Found::nothing) {
+            fs::path aside;
+            if (!aside_name(target, aside, error))
+                return unreadable(aside);
+            entry.aside = aside.lexically_relative(root).generic_string();
         }
-        if (found != qxkit::fileops::Found::nothing)
-            entry.aside = aside_name(target).lexically_relative(root).generic_string();
         entries.push_back(entry);
     }
     if (!write_swap_journal(folder, entries, error)) {

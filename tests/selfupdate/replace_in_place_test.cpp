@@ -315,16 +315,34 @@ TEST(ReplaceInPlace, a_file_that_cannot_be_put_in_place_rolls_every_swap_back)
 TEST(ReplaceInPlace, a_roll_back_that_fails_says_which_files_and_the_next_start_finishes_the_update)
 {
     Portable p;
-    qxkit::fileops::set_hook(refusing({p.folder / ".launcher-update/fl3launcher", p.folder / "lib/a.so.update-old"}));
-    testing::internal::CaptureStdout();
-    sdlfe::own::UpdateApplied applied = p.run();
-    qxkit::fileops::set_hook({});
+    fl3test::FileOpsHookReset reset;
+    const qxkit::fileops::Hook held =
+        refusing({p.folder / ".launcher-update/fl3launcher", p.folder / "lib/a.so.update-old"});
+    auto run_quietly = [&] {
+        testing::internal::CaptureStdout();
+        const sdlfe::own::UpdateApplied applied = p.run();
+        (void)testing::internal::GetCapturedStdout();
+        return applied;
+    };
+    qxkit::fileops::set_hook(held);
+    sdlfe::own::UpdateApplied applied = run_quietly();
     EXPECT_FALSE(applied.ok);
     EXPECT_EQ(applied.message, "The update could not be put in place (fl3launcher could not be put in place: "
                                "Permission denied), and lib/a.so could not be put back: the next start tries again.");
     EXPECT_TRUE(fs::exists(p.folder / sdlfe::own::update_journal_name));
-    EXPECT_TRUE(fs::exists(p.folder / "lib/a.so.update-old"));
+    EXPECT_EQ(fl3test::read_file(p.folder / "lib/a.so.update-old"), "old a");
 
+    // While that journal stays, a new update would clear the staging folder it needs and reuse the
+    // old copy's name: it is refused, and what the journal names stays as it is.
+    applied = run_quietly();
+    qxkit::fileops::set_hook({});
+    EXPECT_FALSE(applied.ok);
+    EXPECT_EQ(applied.message,
+              "The last update is still being put in place: start the Ironmark launcher again, then update.");
+    EXPECT_EQ(fl3test::read_file(p.folder / "lib/a.so.update-old"), "old a");
+    EXPECT_EQ(fl3test::read_file(p.folder / ".launcher-update/fl3launcher"), "new program");
+
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(sdlfe::own::finish_interrupted_update(p.folder.string()));
     (void)testing::internal::GetCapturedStdout();
     EXPECT_EQ(folder_tree(p.folder), p.new_copy) << fl3test::describe(folder_tree(p.folder));
@@ -1213,6 +1231,31 @@ TEST(ReplaceInPlace, a_state_that_cannot_be_read_is_never_taken_for_nothing_ther
          {},
          "Updated in place: the Ironmark launcher starts again now.",
          true},
+        {"a staged file, while the staged files are listed",
+         ".launcher-update/sub/new.txt",
+         Op::write,
+         nullptr,
+         true,
+         {},
+         "The update could not be unpacked (sub/new.txt cannot be read: Input/output error): nothing was changed.",
+         false},
+        {"a new folder, when the swaps are flushed",
+         "sub",
+         Op::rename,
+         ".launcher-update/fl3launcher",
+         true,
+         {},
+         "Updated in place: the Ironmark launcher starts again now.",
+         true},
+        {"a new file put in place, in a roll-back",
+         "sub/new.txt",
+         Op::rename,
+         ".launcher-update/fl3launcher",
+         true,
+         {".launcher-update/fl3launcher"},
+         "The update could not be put in place (fl3launcher could not be put in place: Permission denied), and "
+         "sub/new.txt could not be put back: the next start tries again.",
+         true},
         {"an old copy in a roll-back",
          "lib/a.so.update-old",
          Op::rename,
@@ -1249,6 +1292,37 @@ TEST(ReplaceInPlace, a_state_that_cannot_be_read_is_never_taken_for_nothing_ther
         EXPECT_GT(failed, 0) << "the look never failed";
         expect_update_end(p, applied, row.message, row.journal_stays);
     }
+}
+
+// An earlier update could not remove its old lib/a.so and listed it for a later start. A look at
+// that name which fails is no sign that it is free: taken for free, the older copy would pass for
+// the one this update set aside, and a roll-back would put its bytes in place of lib/a.so's.
+TEST(ReplaceInPlace, no_name_for_an_old_copy_is_chosen_on_a_look_that_failed)
+{
+    Portable p;
+    fl3test::FileOpsHookReset reset;
+    const fs::path older = p.folder / "lib/a.so.update-old";
+    fl3test::write_file(older, "older a");
+    fl3test::write_file(p.folder / sdlfe::own::leftover_list_name, "lib/a.so.update-old\n");
+    bool looked = false;
+    qxkit::fileops::set_look_hook([&](const std::string& path) {
+        const bool fails = !looked && fs::path(path) == older;
+        looked = looked || fails;
+        return fails ? EIO : 0;
+    });
+    qxkit::fileops::set_hook(refusing({p.folder / ".launcher-update/fl3launcher"}));
+    testing::internal::CaptureStdout();
+    const sdlfe::own::UpdateApplied applied = p.run();
+    (void)testing::internal::GetCapturedStdout();
+    qxkit::fileops::set_hook({});
+    qxkit::fileops::set_look_hook({});
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(applied.message, "The update could not be put in place (lib/a.so.update-old cannot be read: "
+                               "Input/output error): this copy is as it was.");
+    FolderTree expected = p.old_copy;
+    expected["lib/a.so.update-old"] = "file:older a";
+    expected[sdlfe::own::leftover_list_name] = "file:lib/a.so.update-old\n";
+    EXPECT_EQ(folder_tree(p.folder), expected) << fl3test::describe(folder_tree(p.folder));
 }
 
 // A swap that a stopped run made is flushed as the next start finds it; a flush that fails there

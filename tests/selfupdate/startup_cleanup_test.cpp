@@ -183,16 +183,18 @@ TEST(ReplacedFiles, a_portable_copy_also_loses_its_marked_staging_folder)
 
 // The journal of an update still being put in place names the old copies and the staged files a
 // later start needs to finish or undo it. One that is there but cannot be read (a read error, a
-// look at it that fails) is no sign that none is: the start-up clean-up keeps every listed old copy
-// listed and the staging folder too.
+// file it may not open, a look at it that fails) is no sign that none is: the start-up clean-up
+// keeps every listed old copy listed and the staging folder too.
 TEST(ReplacedFiles, a_journal_that_cannot_be_read_keeps_everything_it_may_name)
 {
+    enum class Unreadable { a_folder, not_opened, unknown_state };
     const struct {
         const char* label;
-        bool journal_is_a_folder; // a read that fails; else a look at it fails
+        Unreadable how;
     } rows[] = {
-        {"a journal that cannot be read", true},
-        {"a journal whose state cannot be read", false},
+        {"a journal that cannot be read", Unreadable::a_folder},
+        {"a journal that cannot be opened", Unreadable::not_opened},
+        {"a journal whose state cannot be read", Unreadable::unknown_state},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -204,18 +206,29 @@ TEST(ReplacedFiles, a_journal_that_cannot_be_read_keeps_everything_it_may_name)
         fl3test::write_file(launcher / "a.dll", "new");
         fl3test::write_file(launcher / "a.dll.update-old", "old");
         fl3test::write_file(launcher / ".launcher-update-old.txt", "a.dll.update-old\n");
-        if (row.journal_is_a_folder)
+        if (row.how == Unreadable::a_folder)
             fs::create_directories(journal);
         else
             fl3test::write_file(journal, "a.dll\na.dll.update-old\n");
         fl3test::ScopedEnv portable("FL3_UPDATE_PORTABLE", launcher.string());
         fl3test::ScopedTmpdir tmp(dir.str());
         fl3test::FileOpsHookReset reset;
-        qxkit::fileops::set_look_hook(
-            [&](const std::string& path) { return !row.journal_is_a_folder && fs::path(path) == journal ? EIO : 0; });
-        testing::internal::CaptureStdout();
-        sdlfe::own::clean_update_leftovers();
-        const std::string log = testing::internal::GetCapturedStdout();
+        qxkit::fileops::set_look_hook([&](const std::string& path) {
+            return row.how == Unreadable::unknown_state && fs::path(path) == journal ? EIO : 0;
+        });
+        auto clean = [] {
+            testing::internal::CaptureStdout();
+            sdlfe::own::clean_update_leftovers();
+            return testing::internal::GetCapturedStdout();
+        };
+        std::string log;
+        if (row.how == Unreadable::not_opened) {
+            // No read right binds only an ordinary user.
+            fs::permissions(journal, fs::perms::none);
+            log = fl3test::as_unprivileged(dir.path(), clean);
+        } else {
+            log = clean();
+        }
         EXPECT_NE(log.find("update: the journal of an earlier update cannot be read"), std::string::npos) << log;
         EXPECT_EQ(fl3test::read_file(launcher / "a.dll.update-old"), "old");
         EXPECT_EQ(fl3test::read_file(launcher / ".launcher-update-old.txt"), "a.dll.update-old\n");
