@@ -25,14 +25,17 @@ bool is_kit_note(std::string_view name)
     return name.size() >= 6 && name.starts_with("qxkit-") && name.ends_with(".txt");
 }
 
-// Names listed in the folder's own order; a folder that cannot be listed has none.
-std::vector<fs::path> list_names(const fs::path& folder)
+// Names listed in the folder's own order; a folder that cannot be listed has none, and the listing
+// error goes into `failure` when it is given.
+std::vector<fs::path> list_names(const fs::path& folder, std::error_code* failure = nullptr)
 {
     std::vector<fs::path> found;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec))
         found.push_back(it->path().filename());
+    if (failure != nullptr)
+        *failure = ec;
     return found;
 }
 
@@ -141,10 +144,8 @@ bool remove_folder_mark_last(const fs::path& folder, const std::string& last, st
         return false;
     };
     // A folder that cannot be listed is not taken for emptied: its marks would go before its files.
-    std::vector<fs::path> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        names.push_back(it->path().filename());
+    const std::vector<fs::path> names = list_names(folder, &ec);
     if (ec && !nothing_at(folder))
         return fail(folder, ec.message());
 
