@@ -23,7 +23,8 @@ enum class Op {
     sync_file,
     sync_folder,
     sync_file_system,
-    set_mode
+    set_mode,
+    symlink
 };
 
 struct Call {
@@ -74,6 +75,10 @@ bool flushes_skipped();
 // in place. Fails when `to` exists or the file system has no such links.
 [[nodiscard]] bool link(const std::string& from, const std::string& to, std::string& error);
 
+// Makes a symbolic link at `path` whose target is the text `target`, byte for byte; nothing is looked
+// up through it. Fails when something is at `path`.
+[[nodiscard]] bool symlink(const std::string& target, const std::string& path, std::string& error);
+
 // Flushes the bytes and the mode of an existing file to disk, so that a name given to it later never
 // names an empty or torn file after a power cut. Flushed again under a name it was renamed to, it
 // keeps that name whole where the file system writes a renamed file's entry only with the file
@@ -118,13 +123,34 @@ void set_look_hook(LookHook hook);
 // What the look hook answers for `path`: the errno the look fails with, or 0.
 int look_failure(const std::string& path);
 
+// Where an entry lies among the system's mounts, links not followed. A folder whose place differs
+// from its parent's (another device, or another mount of the same device: a folder bound there) is
+// where another file system is mounted; what it holds is not the folder's own. On a system that does
+// not tell mounts apart `mount` is 0 and only devices count.
+struct Place {
+    unsigned long long device = 0;
+    unsigned long long mount = 0;
+    bool operator==(const Place&) const = default;
+};
+// Whether `path` is where another file system is mounted: a folder whose device or mount differs
+// from its parent folder's, or any other entry whose mount does (a file bound there). A look that
+// fails is `unknown`, with the system's text in `error`; a missing path is `no`.
+enum class Mounted { no, yes, unknown };
+[[nodiscard]] Mounted mounted_at(const std::string& path, std::string& error);
+// Whether an entry with `own` place and folder flag lies on another mount than its parent folder.
+bool other_mount(const Place& own, bool folder, const Place& parent);
+// What a deletion or a copy answers for an entry it left alone because of it.
+inline constexpr const char* other_mount_text = "another file system is mounted there";
+
 // Sets the permission bits of a file (links followed), replacing the ones it had.
 [[nodiscard]] bool set_mode(const std::string& path, unsigned mode, std::string& error);
 
 // Removes a file, a link (never what it points to) or an empty folder. Nothing there is success.
 [[nodiscard]] bool remove(const std::string& path, std::string& error);
 
-// Removes a folder with everything in it, never following links. It goes on past entries it
+// Removes a folder with everything in it, never following links and never going into another
+// mount: a folder where another file system is mounted (see `mounted_at`) stays with all it holds,
+// and counts as an entry that could not go, with `other_mount_text`. It goes on past entries it
 // cannot remove and reports the first failure. Nothing there is success.
 [[nodiscard]] bool remove_tree(const std::string& path, std::string& error);
 

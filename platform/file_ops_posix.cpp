@@ -137,19 +137,60 @@ bool flush_path(Op op, const std::string& path, int open_flags, int (*flush)(int
     return ok;
 }
 
-bool remove_tree_inner(const std::string& path, std::string& first_error)
+// One look at an entry, links not followed: its kind and its place among the mounts.
+struct Seen {
+    mode_t mode = 0;
+    Place place;
+};
+
+bool see(const std::string& path, bool follow, Seen& seen, int& error_number)
 {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT)
-            return true;
-        if (first_error.empty())
-            first_error = error_text(errno);
+#ifdef __linux__
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.c_str(), follow ? 0 : AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_MNT_ID, &info) != 0) {
+        error_number = errno;
         return false;
     }
+    seen.mode = info.stx_mode;
+    seen.place.device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    seen.place.mount = (info.stx_mask & STATX_MNT_ID) != 0 ? info.stx_mnt_id : 0;
+#else
+    struct stat info {};
+    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) {
+        error_number = errno;
+        return false;
+    }
+    seen.mode = info.st_mode;
+    seen.place.device = static_cast<unsigned long long>(info.st_dev);
+#endif
+    return true;
+}
+
+// The folder that holds `path`, as a lookup of it reaches it (a link on the way followed).
+std::string parent_of(const std::string& path)
+{
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
+
+bool remove_tree_inner(const std::string& path, const Place& parent, std::string& first_error)
+{
+    auto failed = [&](const std::string& why) {
+        if (first_error.empty())
+            first_error = why;
+        return false;
+    };
+    Seen seen;
+    int look_error = 0;
+    if (!see(path, false, seen, look_error))
+        return look_error == ENOENT ? true : failed(error_text(look_error));
+    const bool folder = S_ISDIR(seen.mode);
+    // What another file system holds is not ours to delete, nor is the mount point.
+    if (other_mount(seen.place, folder, parent))
+        return failed(other_mount_text);
     bool ok = true;
     std::string unreadable; // why the folder's entries could not be read
-    if (S_ISDIR(info.st_mode)) {
+    if (folder) {
         std::vector<std::string> names;
         if (DIR* dir = opendir(path.c_str())) {
             while (dirent* entry = readdir(dir)) {
@@ -163,20 +204,14 @@ bool remove_tree_inner(const std::string& path, std::string& first_error)
             unreadable = error_text(errno);
         }
         for (const std::string& name : names)
-            ok = remove_tree_inner(path + "/" + name, first_error) && ok;
+            ok = remove_tree_inner(path + "/" + name, seen.place, first_error) && ok;
     }
     std::string error;
-    if (!before(Op::remove, path, error)) {
-        if (first_error.empty())
-            first_error = unreadable.empty() ? error : unreadable;
-        return false;
-    }
-    int result = S_ISDIR(info.st_mode) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
-    if (result != 0 && errno != ENOENT) {
-        if (first_error.empty())
-            first_error = unreadable.empty() ? error_text(errno) : unreadable;
-        return false;
-    }
+    if (!before(Op::remove, path, error))
+        return failed(unreadable.empty() ? error : unreadable);
+    int result = folder ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    if (result != 0 && errno != ENOENT)
+        return failed(unreadable.empty() ? error_text(errno) : unreadable);
     return ok;
 }
 
@@ -223,6 +258,15 @@ bool rename(const std::string& from, const std::string& to, std::string& error)
     return fail_with(saved, error);
 }
 
+bool symlink(const std::string& target, const std::string& path, std::string& error)
+{
+    if (!before(Op::symlink, path, error))
+        return false;
+    if (::symlink(target.c_str(), path.c_str()) != 0)
+        return fail_with(errno, error);
+    return true;
+}
+
 bool link(const std::string& from, const std::string& to, std::string& error)
 {
     if (!before(Op::link, from, error, to))
@@ -257,6 +301,33 @@ Found look(const std::string& path, std::string& error)
     return Found::unknown;
 }
 
+bool other_mount(const Place& own, bool folder, const Place& parent)
+{
+    // Files on an overlay file system may show the device of the layer they come from, so a file
+    // counts as mounted only by its mount; a folder shows the overlay's own device.
+    return own.mount != parent.mount || (folder && own.device != parent.device);
+}
+
+Mounted mounted_at(const std::string& path, std::string& error)
+{
+    Seen seen;
+    Seen parent;
+    int error_number = 0;
+    if (!see(path, false, seen, error_number)) {
+        if (error_number == ENOENT || error_number == ENOTDIR)
+            return Mounted::no;
+        error = error_text(error_number);
+        return Mounted::unknown;
+    }
+    if (S_ISLNK(seen.mode))
+        return Mounted::no;
+    if (!see(parent_of(path), true, parent, error_number)) {
+        error = error_text(error_number);
+        return Mounted::unknown;
+    }
+    return other_mount(seen.place, S_ISDIR(seen.mode), parent.place) ? Mounted::yes : Mounted::no;
+}
+
 bool set_mode(const std::string& path, unsigned mode, std::string& error)
 {
     if (!before(Op::set_mode, path, error))
@@ -282,7 +353,20 @@ bool remove(const std::string& path, std::string& error)
 bool remove_tree(const std::string& path, std::string& error)
 {
     std::string first_error;
-    if (remove_tree_inner(path, first_error))
+    Seen top;
+    int look_error = 0;
+    if (!see(path, false, top, look_error)) {
+        if (look_error == ENOENT)
+            return true;
+        error = error_text(look_error);
+        return false;
+    }
+    Seen parent;
+    if (!see(parent_of(path), true, parent, look_error)) {
+        error = error_text(look_error);
+        return false;
+    }
+    if (remove_tree_inner(path, parent.place, first_error))
         return true;
     error = first_error;
     return false;

@@ -8,6 +8,7 @@
 
 #include "platform/file_ops.h"
 #include "support/crash.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -67,6 +68,57 @@ TEST(FileOps, remove_tree_never_follows_links)
     EXPECT_FALSE(fs::exists(dir / "tree"));
     EXPECT_EQ(fl3test::read_file(dir / "outside/keep.txt"), "player's file");
     EXPECT_TRUE(fileops::remove_tree((dir / "tree").string(), error)) << "nothing there is success";
+}
+
+// A folder where another file system is mounted, or a folder of the same one bound there (same
+// device, another mount), holds what is not the tree's: the deletion leaves it with all it holds,
+// and answers false like any entry that could not go.
+TEST(FileOps, remove_tree_never_goes_into_another_mount)
+{
+    struct Row {
+        const char* label;
+        bool bind;              // else a tmpfs
+        const char* mounted_at; // below the tree
+    };
+    const Row rows[] = {
+        {"a folder of the same file system bound inside the tree", true, "tree/saves"},
+        {"a folder of the same file system bound deeper", true, "tree/a/b/saves"},
+        {"a tmpfs mounted inside the tree", false, "tree/saves"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::TempDir dir;
+        fl3test::write_file(dir / "home/Saves/slot1.sav", "player's save");
+        fl3test::write_file(dir / "tree/release.dat", "x");
+        fs::create_directories(dir / row.mounted_at);
+        fl3test::Mount mount = row.bind ? fl3test::Mount::bind(dir / "home/Saves", dir / row.mounted_at)
+                                        : fl3test::Mount::tmpfs(dir / row.mounted_at);
+        FL3_SKIP_UNLESS_MOUNTED(mount);
+        if (!row.bind)
+            fl3test::write_file(dir / row.mounted_at / "slot1.sav", "player's save");
+        std::string error;
+        EXPECT_EQ(fileops::mounted_at((dir / row.mounted_at).string(), error), fileops::Mounted::yes) << error;
+        EXPECT_FALSE(fileops::remove_tree((dir / "tree").string(), error));
+        EXPECT_EQ(error, fileops::other_mount_text);
+        EXPECT_EQ(fl3test::read_file(dir / row.mounted_at / "slot1.sav"), "player's save");
+        EXPECT_FALSE(fs::exists(dir / "tree/release.dat")) << "what is the tree's own still goes";
+        if (row.bind)
+            EXPECT_EQ(fl3test::read_file(dir / "home/Saves/slot1.sav"), "player's save");
+        EXPECT_FALSE(fileops::remove_tree((dir / row.mounted_at).string(), error)) << "nor is the mount itself removed";
+        EXPECT_EQ(fl3test::read_file(dir / row.mounted_at / "slot1.sav"), "player's save");
+    }
+}
+
+TEST(FileOps, a_folder_is_told_from_a_mount)
+{
+    fl3test::TempDir dir;
+    fl3test::write_file(dir / "tree/file", "x");
+    fs::create_directory_symlink(dir / "tree", dir / "link");
+    std::string error;
+    for (const char* plain : {"tree", "tree/file", "link", "missing"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(fileops::mounted_at((dir / plain).string(), error), fileops::Mounted::no) << error;
+    }
 }
 
 // A file replaced through a part is flushed before its rename, then again under its name with its
