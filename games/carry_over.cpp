@@ -1,6 +1,5 @@
 #include "games/carry_over.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,6 +20,7 @@
 #include "kit/folder_copy.h"
 #include "kit/record_names.h"
 #include "kit/relative_path.h"
+#include "kit/tree_listing.h"
 #include "platform/file_ops.h"
 #include "platform/whole_file.h"
 
@@ -29,46 +29,6 @@ namespace fs = std::filesystem;
 namespace sdlfe::games {
 
 namespace {
-
-using DigestMap = std::map<std::string, std::string>;
-
-// The digests a faithful copy of `from` must show: the folder copy follows links to files and
-// folders and writes what they lead to as real files, so the original is walked the same way
-// (links followed, at most 16 levels deep, a link back into its own ancestry not walked twice).
-void walk_as_copied(const fs::path& folder, const std::string& prefix, int depth, std::vector<fs::path>& walking,
-                    DigestMap& digests)
-{
-    if (depth > 16)
-        return;
-    std::error_code ec;
-    fs::path real = fs::canonical(folder, ec);
-    if (ec || std::find(walking.begin(), walking.end(), real) != walking.end())
-        return;
-    walking.push_back(real);
-    fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::string relative = prefix.empty() ? name : prefix + "/" + name;
-        std::error_code kind;
-        if (fs::is_directory(it->path(), kind)) {
-            walk_as_copied(it->path(), relative, depth + 1, walking, digests);
-        } else if (fs::is_regular_file(it->path(), kind) && !qxkit::clean_relative_path(relative).empty()) {
-            digests[relative] = sdlfe::sha256_file(it->path());
-        }
-    }
-    walking.pop_back();
-}
-
-DigestMap digests_as_copied(const fs::path& from)
-{
-    std::error_code ec;
-    if (!fs::is_directory(from, ec))
-        return DigestMap{{"", sdlfe::sha256_file(from)}};
-    DigestMap digests;
-    std::vector<fs::path> walking;
-    walk_as_copied(from, "", 0, walking, digests);
-    return digests;
-}
 
 bool copy_one_file(const fs::path& from, const fs::path& to, std::string& error)
 {
@@ -128,23 +88,12 @@ bool drop_stray_mark(const fs::path& copy, std::string& error)
 
 } // namespace
 
-DigestMap hash_tree(const fs::path& root)
+bool can_carry(const fs::path& path)
 {
-    DigestMap digests;
     std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(root, ec))) {
-        digests[""] = sdlfe::sha256_file(root);
-        return digests;
-    }
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_symlink(kind) || kind)
-            continue;
-        if (it->is_regular_file(kind))
-            digests[fs::relative(it->path(), root, kind).generic_string()] = sdlfe::sha256_file(it->path());
-    }
-    return digests;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    return ec || fs::is_regular_file(status) || fs::is_directory(status) || fs::is_symlink(status) ||
+           !fs::exists(status);
 }
 
 bool copy_checked(const fs::path& from, const fs::path& to, std::string& error)
@@ -153,28 +102,64 @@ bool copy_checked(const fs::path& from, const fs::path& to, std::string& error)
     std::string ignored;
     (void)qxkit::fileops::remove_tree(text_of(part), ignored);
 
-    // A link is copied as what it leads to, as the folder copy does inside a folder.
+    auto unreadable = [&](const std::string& why) {
+        error = "cannot read " + text_of(from) + ": " + why;
+        return false;
+    };
+    std::string failure;
+    switch (qxkit::fileops::mounted_at(text_of(from), failure)) {
+    case qxkit::fileops::Mounted::yes:
+        error = qxkit::mounted_text(text_of(from));
+        return false;
+    case qxkit::fileops::Mounted::unknown:
+        return unreadable(failure);
+    case qxkit::fileops::Mounted::no:
+        break;
+    }
+    // Taken as it is: a link stays a link (a save folder linked to a synced folder keeps reaching
+    // it), and a folder keeps every name its files have.
     std::error_code ec;
-    if (fs::is_directory(from, ec)) {
-        qxkit::CopyResult copied = qxkit::copy_folder(text_of(from), text_of(part), {}, {});
+    const fs::file_status status = fs::symlink_status(from, ec);
+    if (ec)
+        return unreadable(ec.message());
+    const bool link = fs::is_symlink(status);
+    if (link) {
+        const fs::path target = fs::read_symlink(from, ec);
+        if (ec)
+            return unreadable(ec.message());
+        if (!qxkit::fileops::symlink(target.string(), text_of(part), error))
+            return false;
+    } else if (fs::is_directory(status)) {
+        qxkit::CopyResult copied =
+            qxkit::copy_folder(text_of(from), text_of(part), {}, {}, qxkit::Entries::as_they_are);
         if (!copied.ok) {
             error = copied.no_space ? "there is not room for it" : copied.error;
             return false;
         }
+    } else if (!fs::is_regular_file(status)) {
+        error = text_of(from) + " is not a file, a folder or a link";
+        return false;
     } else if (!copy_one_file(from, part, error)) {
         (void)qxkit::fileops::remove_tree(text_of(part), ignored);
         return false;
     }
 
-    if (digests_as_copied(from) != hash_tree(part)) {
+    // Both trees are read whole, so whatever the copy did not make, or made otherwise, differs.
+    TreeDigests original;
+    TreeDigests copy;
+    if (!read_tree(from, original, error)) {
+        (void)qxkit::fileops::remove_tree(text_of(part), ignored);
+        return false;
+    }
+    if (!read_tree(part, copy, failure) || original != copy) {
         (void)qxkit::fileops::remove_tree(text_of(part), ignored);
         error = "the copy did not match the original";
         return false;
     }
     // The copy's bytes reach the disk before its name does: a new name whose data a power cut
-    // lost would be an empty save that passes for the player's own.
-    std::string failure;
-    if (!qxkit::fileops::sync_file_system(text_of(part), failure)) {
+    // lost would be an empty save that passes for the player's own. A link is flushed by its
+    // folder, since opening it would follow it.
+    if (!qxkit::fileops::sync_file_system(text_of(link ? to.parent_path() : part), failure)) {
         (void)qxkit::fileops::remove_tree(text_of(part), ignored);
         error = "the copy could not be flushed to disk (" + failure + ")";
         return false;
@@ -292,8 +277,17 @@ bool carry_over(const std::string& games_folder, upgrades::update::Game game, co
         if (!drop_stray_mark(copy, error))
             return false;
         std::vector<fs::path> own;
-        copy_top_names(own, copy, staging);
+        std::string unlisted;
+        if (!copy_top_names(own, copy, staging, unlisted)) {
+            error = unlisted + ": nothing was changed";
+            return false;
+        }
         for (const fs::path& name : own) {
+            if (!can_carry(copy / name)) {
+                log_linef("games: %s: %s left out: it is not a file, a folder or a link", key.c_str(),
+                          text_of(copy / name).c_str());
+                continue;
+            }
             if (!nothing_at(staging / name)) {
                 error = "the new copy holds " + name.string() +
                         ", which the installed one keeps as its own: nothing was changed";

@@ -4,19 +4,22 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "catalog/run_games.h"
+#include "games/tree_digests.h"
 
 namespace sdlfe::games {
 
-// Relative path ('/' between parts) -> SHA-256 of every regular file under the root (the root
-// itself under the empty key when it is a file). Links are neither entered nor hashed.
-std::map<std::string, std::string> hash_tree(const std::filesystem::path& root);
+// Whether the entry at `path` is a file, a folder or a link, which a copy can carry; a socket, a
+// pipe or a device is none and is left behind. A state that cannot be read counts as one, so that
+// its copy says why it failed.
+bool can_carry(const std::filesystem::path& path);
 
-// Copies a file or folder to `to` (which must not exist) through "<to>.part", compares the copy
-// with its original, then renames it into place.
+// Copies a file, a folder or a link to `to` (which must not exist) through "<to>.part", as it is
+// (names, links and empty folders as they are; see qxkit::Entries::as_they_are), compares the copy
+// with its original (read_tree), then renames it into place. A file or folder where another file
+// system is mounted is refused.
 [[nodiscard]] bool copy_checked(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error);
 
 // True when the new copy staged in `staging` is in <games folder>/<key>.

@@ -119,8 +119,13 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
     const std::string older_install = text_of(older / "install");
     const std::string new_install = text_of(fresh / "install");
     std::vector<fs::path> own;
-    copy_top_names(own, older, fresh);
+    if (!copy_top_names(own, older, fresh, error)) {
+        result.message = error + older_stays;
+        return result;
+    }
     for (const fs::path& name : own) {
+        if (!can_carry(older / name))
+            continue;
         if (nothing_at(fresh / name)) {
             std::string reason;
             if (!copy_checked(older / name, fresh / name, reason)) {
@@ -135,10 +140,19 @@ OlderCopy retire_older_copy(const std::string& new_folder, upgrades::update::Gam
                 result.older_install = older_install;
                 result.new_install = new_install;
             }
-        } else if (hash_tree(older / name) != hash_tree(fresh / name)) {
-            result.message = text_of(fresh / name) + " is there already and differs from the older copy's" +
-                             older_stays + ", with its " + name.string();
-            return result;
+        } else {
+            TreeDigests held;
+            TreeDigests there;
+            if (!read_tree(older / name, held, error) || !read_tree(fresh / name, there, error)) {
+                result.message = text_of(fresh / name) + " could not be compared with the older copy's (" + error +
+                                 ")" + older_stays + ", with its " + name.string();
+                return result;
+            }
+            if (held != there) {
+                result.message = text_of(fresh / name) + " is there already and differs from the older copy's" +
+                                 older_stays + ", with its " + name.string();
+                return result;
+            }
         }
         install_held = install_held || name == "install";
     }

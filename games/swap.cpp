@@ -82,8 +82,10 @@ bool swap_in(const fs::path& folder, upgrades::update::Game game, std::string& e
     auto roll_back = on_exit([&] { swap.roll_back(); });
 
     std::vector<fs::path> own;
-    if (installed_here(folder, game))
-        copy_top_names(own, folder, swap.part);
+    if (installed_here(folder, game) && !copy_top_names(own, folder, swap.part, error)) {
+        error += ": nothing was changed";
+        return false;
+    }
 
     for (const fs::path& name : own) {
         if (!is_kept_name(name) && !nothing_at(swap.part / name)) {

@@ -91,15 +91,21 @@ std::vector<fs::path> swap_entries(const fs::path& folder)
     return entries;
 }
 
-void copy_top_names(std::vector<fs::path>& list, const fs::path& d, const fs::path& n)
+bool copy_top_names(std::vector<fs::path>& list, const fs::path& d, const fs::path& n, std::string& error)
 {
+    std::error_code listing;
+    const std::vector<fs::path> names = list_names(d, &listing);
+    if (listing) {
+        error = text_of(d) + " cannot be listed (" + listing.message() + ")";
+        return false;
+    }
     std::vector<qxkit::SumLine> lines;
     bool usable = qxkit::read_sums(read_whole_file(d / qxkit::file_list_file), &lines) && !lines.empty();
     std::set<std::string> listed;
     for (const qxkit::SumLine& line : lines)
         listed.insert(line.path.substr(0, line.path.find('/')));
 
-    for (const fs::path& name : list_names(d)) {
+    for (const fs::path& name : names) {
         std::string text = name.string();
         if (text == qxkit::install_record_file || text == qxkit::game_folder_record_file ||
             text == qxkit::games_folder_record_file || text == qxkit::file_list_file || text == ".DS_Store" ||
@@ -116,6 +122,7 @@ void copy_top_names(std::vector<fs::path>& list, const fs::path& d, const fs::pa
             list.push_back(name);
         }
     }
+    return true;
 }
 
 bool remove_marked_folder(const fs::path& folder)

@@ -17,9 +17,10 @@ bool is_kept_name(const std::filesystem::path& name);
 std::vector<std::filesystem::path> swap_entries(const std::filesystem::path& folder);
 
 // The top-level names of D that belong to the player or the folder rather than to the installed
-// release; N stands in for the file list when D has none.
-void copy_top_names(std::vector<std::filesystem::path>& list, const std::filesystem::path& d,
-                    const std::filesystem::path& n);
+// release; N stands in for the file list when D has none. False with `error` when D cannot be
+// listed whole: a name passed over would be taken for the release's and not kept.
+[[nodiscard]] bool copy_top_names(std::vector<std::filesystem::path>& list, const std::filesystem::path& d,
+                                  const std::filesystem::path& n, std::string& error);
 
 // Deletes every entry but the marker ".rebuild-staging", then, only when all of them went, the
 // marker and the folder. True when the folder is gone.

@@ -86,7 +86,8 @@ bool remove_flat(const fs::path& folder, upgrades::update::Game game, std::strin
     std::string key = game_key(game);
     recover_swap(folder, game);
     std::vector<fs::path> own;
-    copy_top_names(own, folder, folder);
+    if (!copy_top_names(own, folder, folder, reason))
+        return false;
     bool emptied = false;
     std::string failure;
     if (!move_out_and_delete(folder, game, own, emptied, failure)) {
@@ -122,12 +123,18 @@ bool remove_sub_folder(const std::string& folder, upgrades::update::Game game, s
     // The player's files stay: the names the copy does not own, and every name a game folder
     // keeps (its data, its notes); an empty folder among them holds nothing and goes.
     std::vector<fs::path> own;
-    copy_top_names(own, copy, copy);
+    if (!copy_top_names(own, copy, copy, reason))
+        return false;
     std::vector<fs::path> stay;
     for (fs::directory_iterator it(copy, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         fs::path name = it->path().filename();
         if ((contains(own, name) || is_kept_name(name)) && !is_empty_folder(copy / name))
             stay.push_back(name);
+    }
+    // A name the listing did not reach would be deleted with the copy.
+    if (ec) {
+        reason = text_of(copy) + " cannot be listed (" + ec.message() + ")";
+        return false;
     }
 
     if (stay.empty()) {

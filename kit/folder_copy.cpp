@@ -22,15 +22,9 @@ constexpr std::uint64_t safety_margin = 67108864;
 constexpr std::size_t buffer_size = 1048576;
 constexpr std::uint64_t progress_step = 8388608;
 
-struct Listed {
-    std::string source;
-    std::string name; // relative, '/' between parts
-    std::uint64_t size = 0;
-};
-
 struct Walk {
     const std::vector<LeaveOut>& rules;
-    std::vector<Listed> files;
+    std::vector<TreeEntry> files;
     std::uint64_t total = 0;
     bool too_many = false;
     std::vector<fs::path> walking;
@@ -75,7 +69,7 @@ void walk(Walk& state, const fs::path& folder, const std::string& prefix, int de
         std::uintmax_t size = fs::file_size(it->path(), size_ec);
         if (size_ec)
             continue;
-        state.files.push_back({full, relative, size});
+        state.files.push_back({TreeEntry::Kind::file, full, relative, size, {}});
         state.total += size;
     }
     state.walking.pop_back();
@@ -100,8 +94,8 @@ struct Source {
 };
 
 // Copies one file, counting its bytes in `copied`. False with `result.error` set.
-bool copy_file(const Listed& file, const std::string& target, std::vector<char>& buffer, const CopyProgress& progress,
-               CopyResult& result, std::uint64_t total, std::uint64_t& copied)
+bool copy_file(const TreeEntry& file, const std::string& target, std::vector<char>& buffer,
+               const CopyProgress& progress, CopyResult& result, std::uint64_t total, std::uint64_t& copied)
 {
     Source source;
     source.fd = ::open(file.source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -144,18 +138,38 @@ bool copy_file(const Listed& file, const std::string& target, std::vector<char>&
     return false;
 }
 
+// The entries a copy as they are makes: the listing without the files the rules leave out.
+bool list_as_they_are(const std::string& from, const std::vector<LeaveOut>& rules, std::vector<TreeEntry>& entries,
+                      std::uint64_t& total, std::string& error)
+{
+    if (!list_tree(from, most_files, entries, error))
+        return false;
+    std::erase_if(entries, [&](const TreeEntry& entry) {
+        if (entry.kind != TreeEntry::Kind::file)
+            return false;
+        const std::string name = fs::path(entry.name).filename().string();
+        return leave_out_matches(rules, name, [&] { return sdlfe::sha256_file(entry.source); });
+    });
+    for (const TreeEntry& entry : entries)
+        total += entry.size;
+    return true;
+}
+
 } // namespace
 
 CopyResult copy_folder(const std::string& from, const std::string& to, const CopyProgress& progress,
-                       const std::vector<LeaveOut>& rules)
+                       const std::vector<LeaveOut>& rules, Entries entries)
 {
     CopyResult result;
     auto fail = [&](const std::string& text) {
         result.error = text;
         return result;
     };
+    const bool as_they_are = entries == Entries::as_they_are;
     std::error_code ec;
-    if (!fs::is_directory(fs::status(from, ec)) || ec)
+    // Taken as it is, a link is no folder to copy, whatever it leads to.
+    const fs::file_status source = as_they_are ? fs::symlink_status(from, ec) : fs::status(from, ec);
+    if (!fs::is_directory(source) || ec)
         return fail(from + " is not a folder");
     std::error_code target_ec;
     fs::file_status target = fs::status(to, target_ec);
@@ -167,9 +181,15 @@ CopyResult copy_folder(const std::string& from, const std::string& to, const Cop
     if (is_inside(from, to) || is_inside(to, from))
         return fail("cannot copy a folder into itself");
     Walk state{rules, {}, 0, false, {}};
-    walk(state, from, "", 0);
-    if (state.too_many)
-        return fail(from + " has too many files");
+    if (as_they_are) {
+        std::string error;
+        if (!list_as_they_are(from, rules, state.files, state.total, error))
+            return fail(error);
+    } else {
+        walk(state, from, "", 0);
+        if (state.too_many)
+            return fail(from + " has too many files");
+    }
     if (target_ec && !is_absence(target_ec))
         return fail("cannot read " + from + ": " + target_ec.message());
 
@@ -193,13 +213,27 @@ CopyResult copy_folder(const std::string& from, const std::string& to, const Cop
         return fail("cannot make " + to);
     }
     std::vector<char> buffer(buffer_size);
-    for (const Listed& file : state.files) {
+    for (const TreeEntry& file : state.files) {
+        const fs::path target_file = fs::path(to) / file.name;
+        if (file.kind == TreeEntry::Kind::folder) {
+            if (!fileops::create_folder(target_file.string(), cause)) {
+                remove_target();
+                return fail("cannot make " + target_file.string());
+            }
+            continue;
+        }
+        if (file.kind == TreeEntry::Kind::link) {
+            if (!fileops::symlink(file.target, target_file.string(), cause)) {
+                remove_target();
+                return fail("cannot write " + target_file.string());
+            }
+            continue;
+        }
         if (progress && !progress(result.bytes, state.total, file.name)) {
             remove_target();
             result.cancelled = true;
             return fail("cancelled");
         }
-        const fs::path target_file = fs::path(to) / file.name;
         (void)fileops::create_folder(target_file.parent_path().string(), ignored);
         std::uint64_t copied = 0;
         if (!copy_file(file, target_file.string(), buffer, progress, result, state.total, copied)) {

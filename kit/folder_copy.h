@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/relative_path.h"
+#include "kit/tree_listing.h"
 
 namespace qxkit {
 
@@ -28,11 +29,23 @@ struct CopyResult {
 // call); false cancels the copy.
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total, const std::string& name)>;
 
-// Copies the tree `from` into the new folder `to` (which must not exist). Links to folders are
-// followed, with cycles and depths past 16 cut off; files whose names match `rules` are left out.
-// Files keep their execute bits.
+// How a copy takes the entries it meets.
+enum class Entries {
+    // As a picked folder is read: links are followed (cycles and depths past 16 cut off), and a name
+    // without a clean form, an entry that cannot be looked at and a folder that cannot be listed are
+    // passed over.
+    followed,
+    // As the player's own files must come through: every name with its own bytes, a link as a link
+    // with its target text, empty folders too. A folder that cannot be listed, an entry that cannot
+    // be looked at or read, and a folder where another file system is mounted stop the copy;
+    // sockets, pipes and devices are left out.
+    as_they_are,
+};
+
+// Copies the tree `from` into the new folder `to` (which must not exist), taking its entries as
+// `entries` says; files whose names match `rules` are left out. Files keep their execute bits.
 [[nodiscard]] CopyResult copy_folder(const std::string& from, const std::string& to, const CopyProgress& progress,
-                                     const std::vector<LeaveOut>& rules);
+                                     const std::vector<LeaveOut>& rules, Entries entries = Entries::followed);
 
 struct FolderMove {
     enum Status { nothing_moved = 0, moved = 1, failed = 2 };

@@ -132,6 +132,8 @@ struct Place {
     unsigned long long mount = 0;
     bool operator==(const Place&) const = default;
 };
+// The look above, with the place among the mounts of what is there in `place`.
+[[nodiscard]] Found look(const std::string& path, Place& place, std::string& error);
 // Whether `path` is where another file system is mounted: a folder whose device or mount differs
 // from its parent folder's, or any other entry whose mount does (a file bound there). A look that
 // fails is `unknown`, with the system's text in `error`; a missing path is `no`.

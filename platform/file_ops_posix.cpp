@@ -288,17 +288,24 @@ bool sync_file_system(const std::string& path, std::string& error)
     return flush_path(Op::sync_file_system, path, 0, flush_file_system, error);
 }
 
-Found look(const std::string& path, std::string& error)
+Found look(const std::string& path, Place& place, std::string& error)
 {
-    struct stat info {};
-    const int failure = look_failure(path);
-    if (failure == 0 && lstat(path.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode) ? Found::folder : Found::other;
-    const int error_number = failure != 0 ? failure : errno;
+    Seen seen;
+    int error_number = look_failure(path);
+    if (error_number == 0 && see(path, false, seen, error_number)) {
+        place = seen.place;
+        return S_ISDIR(seen.mode) ? Found::folder : Found::other;
+    }
     if (error_number == ENOENT || error_number == ENOTDIR)
         return Found::nothing;
     error = error_text(error_number);
     return Found::unknown;
+}
+
+Found look(const std::string& path, std::string& error)
+{
+    Place ignored;
+    return look(path, ignored, error);
 }
 
 bool other_mount(const Place& own, bool folder, const Place& parent)
@@ -312,8 +319,8 @@ Mounted mounted_at(const std::string& path, std::string& error)
 {
     Seen seen;
     Seen parent;
-    int error_number = 0;
-    if (!see(path, false, seen, error_number)) {
+    int error_number = look_failure(path);
+    if (error_number != 0 || !see(path, false, seen, error_number)) {
         if (error_number == ENOENT || error_number == ENOTDIR)
             return Mounted::no;
         error = error_text(error_number);

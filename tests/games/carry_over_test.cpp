@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "games/carry_over.h"
@@ -17,7 +18,9 @@
 #include "platform/file_ops.h"
 #include "support/fake_game.h"
 #include "support/folder_tree.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using namespace fl3test;
@@ -491,20 +494,129 @@ TEST(CarryOver, a_failed_rename_into_place_brings_the_installed_copy_back)
     }
 }
 
-// The folder copy writes what a link leads to as a real file; the check must expect that, or a
-// carried folder holding a link could never pass it.
-TEST(CarryOver, links_inside_a_carried_folder_pass_the_check)
+// The player's own files come through an update as they were: a name holds whatever bytes the file
+// system allows (a time of day holds ':'), and a link, at the top or inside a carried folder,
+// dangling or not, stays a link with its target text, so that saves linked to a synced folder keep
+// reaching it. Nothing is written or deleted through a link.
+TEST(CarryOver, the_players_names_and_links_come_through_as_they_are)
 {
-    GamesFolder f;
-    f.make(f.before);
-    make_folder_tree(f.dir / "outside", {{"shared.dat", "file:shared"}, {"more/x", "file:x"}});
-    fs::create_symlink(f.dir / "outside/shared.dat", f.copy / "saves/linked.dat");
-    fs::create_directory_symlink(f.dir / "outside/more", f.copy / "saves/more");
-    f.stage();
-    std::string error;
-    ASSERT_TRUE(f.carry(error)) << error;
-    EXPECT_EQ(read_file(f.copy / "saves/linked.dat"), "shared");
-    EXPECT_EQ(read_file(f.copy / "saves/more/x"), "x");
+    struct Row {
+        const char* label;
+        FolderTree players; // in the installed copy; in a link's target "@" stands for the test's folder
+    };
+    const Row rows[] = {
+        {"a name with ':'", {{"saves/Quicksave 2024-05-01 13:45:22.sav", "file:quick"}}},
+        {"a name with a tab", {{"saves/tab\there.sav", "file:tab"}}},
+        {"a name with a newline", {{"saves/new\nline.sav", "file:newline"}}},
+        {"a name with a backslash", {{"saves/back\\slash.sav", "file:backslash"}}},
+        {"a name whose bytes are not UTF-8", {{"saves/caf\xe9 \xff.sav", "file:latin-1"}}},
+        {"an empty folder", {{"saves/slot3", "folder"}}},
+        {"the saves folder, a link to a synced folder", {{"saves", "link:@/synced"}}},
+        {"a settings file, a link to a file elsewhere", {{"settings.ini", "link:@/elsewhere/settings.ini"}}},
+        {"a link relative to the copy", {{"saves", "link:user-data"}}},
+        {"a link to a drive that is not plugged in", {{"screenshots", "link:/media/usb-drive/fl3/shots"}}},
+        {"links inside a carried folder",
+         {{"saves/slot1.sav", "file:one"},
+          {"saves/synced", "link:@/synced"},
+          {"saves/latest.sav", "link:slot1.sav"},
+          {"saves/usb.sav", "link:/media/usb-drive/fl3/usb.sav"}}},
+    };
+    const FolderTree outside = {{"synced/slot1.sav", "file:in the cloud"}, {"elsewhere/settings.ini", "file:[video]"}};
+    const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
+    const FolderTree kept = {{"user-data/save.dat", "file:my save"}, {"install/orig.dat", "file:original"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        FolderTree players;
+        for (auto [name, what] : row.players) {
+            if (what.starts_with("link:@"))
+                what = "link:" + f.dir.path().string() + what.substr(6);
+            players[name] = what;
+        }
+        make_folder_tree(f.dir.path(), outside);
+        f.make(joined({index, under("fl3", joined({old_copy(), kept, players}))}));
+        f.stage();
+        std::string error;
+        ASSERT_TRUE(f.carry(error)) << error;
+        EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", joined({new_copy(), kept, players}))}))
+            << describe(folder_tree(f.games));
+        for (const auto& [name, what] : outside)
+            EXPECT_EQ("file:" + read_file(f.dir / name), what) << name;
+        EXPECT_EQ(folder_tree(f.dir / "synced").size(), 1u) << "nothing written through a link";
+    }
+}
+
+// What cannot be carried whole stops an update before anything of the installed copy changes, and
+// the refusal names it: a folder of the player's that cannot be listed would be taken for empty,
+// and a folder where another file system is mounted (a folder of the player's bound there, or a
+// tmpfs) holds what the deletion of the old copy would reach.
+TEST(CarryOver, what_cannot_be_carried_whole_stops_it_with_nothing_changed)
+{
+    enum class Setup { unlistable_saves, unlistable_copy, bound_saves, tmpfs_saves, bound_inside_saves };
+    struct Row {
+        const char* label;
+        Setup setup;
+        std::string error; // "@" stands for the games folder
+    };
+    const std::string mounted = ": another file system is mounted there; unmount it or move what it holds";
+    const Row rows[] = {
+        {"a saves folder that cannot be listed", Setup::unlistable_saves,
+         "its saves could not be carried over (cannot list @/fl3/saves: Permission denied): nothing was changed"},
+        {"an installed copy whose folder cannot be listed", Setup::unlistable_copy,
+         "@/fl3 cannot be listed (Permission denied): nothing was changed"},
+        {"saves bound from a folder of the player's", Setup::bound_saves,
+         "its saves could not be carried over (@/fl3/saves" + mounted + "): nothing was changed"},
+        {"a tmpfs at saves", Setup::tmpfs_saves,
+         "its saves could not be carried over (@/fl3/saves" + mounted + "): nothing was changed"},
+        {"a folder inside saves bound from a folder of the player's", Setup::bound_inside_saves,
+         "its saves could not be carried over (@/fl3/saves/usb" + mounted + "): nothing was changed"},
+    };
+    auto without_staging = [](FolderTree tree) {
+        std::erase_if(tree, [](const auto& entry) { return entry.first.starts_with(".incoming"); });
+        return tree;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        GamesFolder f;
+        const fs::path home = f.dir / "home/Saves";
+        make_folder_tree(home, {{"slot9.sav", "file:the player's own"}});
+        f.make(f.before);
+        f.stage();
+        std::optional<Mount> mount;
+        const bool unlistable = row.setup == Setup::unlistable_saves || row.setup == Setup::unlistable_copy;
+        const fs::path closed = row.setup == Setup::unlistable_copy ? f.copy : f.copy / "saves";
+        if (row.setup == Setup::bound_saves)
+            mount.emplace(Mount::bind(home, f.copy / "saves"));
+        if (row.setup == Setup::tmpfs_saves)
+            mount.emplace(Mount::tmpfs(f.copy / "saves"));
+        if (row.setup == Setup::bound_inside_saves) {
+            fs::create_directory(f.copy / "saves/usb");
+            mount.emplace(Mount::bind(home, f.copy / "saves/usb"));
+        }
+        if (mount)
+            FL3_SKIP_UNLESS_MOUNTED(*mount);
+        if (row.setup == Setup::tmpfs_saves)
+            write_file(f.copy / "saves/slot9.sav", "the player's own");
+        const FolderTree held = folder_tree(f.games);
+        std::string error;
+        if (unlistable) {
+            fs::permissions(closed, fs::perms::owner_write | fs::perms::owner_exec);
+            // A folder's rights do not bind the superuser: the update runs as an ordinary user.
+            error = as_unprivileged(f.dir.path(), [&] {
+                std::string reason;
+                return f.carry(reason) ? std::string("carried") : reason;
+            });
+            fs::permissions(closed, fs::perms::owner_all);
+        } else {
+            EXPECT_FALSE(f.carry(error));
+        }
+        std::string expected = row.error;
+        for (std::size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
+            expected.replace(at, 1, f.games.string());
+        EXPECT_EQ(error, expected);
+        EXPECT_EQ(without_staging(folder_tree(f.games)), without_staging(held)) << describe(folder_tree(f.games));
+        EXPECT_EQ(folder_tree(home), (FolderTree{{"slot9.sav", "file:the player's own"}}));
+    }
 }
 
 TEST(CarryOver, copy_checked_of_one_file_and_of_a_tree)

@@ -122,6 +122,21 @@ TEST(RetireOlderCopy, the_players_files_are_carried_and_checked_first)
               std::string::npos);
 }
 
+// The retiring carries through the same copy and check as an update: names with any bytes, and
+// links as links with their targets.
+TEST(RetireOlderCopy, the_players_names_and_links_are_carried_as_they_are)
+{
+    const FolderTree players = {{"saves/Quicksave 2024-05-01 13:45:22.sav", "file:quick"},
+                                {"saves/latest.sav", "link:Quicksave 2024-05-01 13:45:22.sav"},
+                                {"shots", "link:saves"}};
+    TwoCopies c(players);
+    OlderCopy result = c.retire(c.older.string());
+    ASSERT_TRUE(result.removed) << result.message;
+    FolderTree fresh = c.fresh_tree();
+    for (const auto& [name, what] : players)
+        EXPECT_EQ(fresh[name], what) << name;
+}
+
 // Settings that still name the older copy's "install" folder would send the game to files about to
 // be deleted, and nothing re-points them later: the older copy stays, with its "install", unless the
 // settings name the new one on the disk. The retiring runs again at every start, when "install" is in

@@ -14,7 +14,8 @@ FolderTree folder_tree(const fs::path& root)
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        std::string relative = fs::relative(it->path(), root).generic_string();
+        // Lexically: a link is recorded where it lies, not where it leads.
+        std::string relative = it->path().lexically_relative(root).generic_string();
         if (it->is_symlink())
             tree[relative] = "link:" + fs::read_symlink(it->path()).string();
         else if (it->is_directory())
