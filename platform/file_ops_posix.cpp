@@ -312,8 +312,8 @@ Mounted mounted_at(const std::string& path, std::string& error)
 {
     Seen seen;
     Seen parent;
-    int error_number = 0;
-    if (!see(path, false, seen, error_number)) {
+    int error_number = look_failure(path);
+    if (error_number != 0 || !see(path, false, seen, error_number)) {
         if (error_number == ENOENT || error_number == ENOTDIR)
             return Mounted::no;
         error = error_text(error_number);
@@ -326,6 +326,20 @@ Mounted mounted_at(const std::string& path, std::string& error)
         return Mounted::unknown;
     }
     return other_mount(seen.place, S_ISDIR(seen.mode), parent.place) ? Mounted::yes : Mounted::no;
+}
+
+Found place_of(const std::string& path, bool follow_links, Place& place, std::string& error)
+{
+    Seen seen;
+    int error_number = look_failure(path);
+    if (error_number == 0 && see(path, follow_links, seen, error_number)) {
+        place = seen.place;
+        return S_ISDIR(seen.mode) ? Found::folder : Found::other;
+    }
+    if (error_number == ENOENT || error_number == ENOTDIR)
+        return Found::nothing;
+    error = error_text(error_number);
+    return Found::unknown;
 }
 
 bool set_mode(const std::string& path, unsigned mode, std::string& error)
