@@ -13,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "support/file_tree.h"
 #include "support/folder_tree.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -206,9 +207,16 @@ TEST(DataMove, data_that_cannot_be_moved_is_named)
          "Cannot move pilots/tmp (not a plain file, a link to a folder, or unreadable). Nothing was changed."},
         {"a name that is not UTF-8", [](const fs::path& old) { write_file(old / "pilots/\xff\xfe.sav", "x"); },
          "Cannot move (a name outside this program's code page) in "},
+        // Whether another file system is mounted there cannot be told: that is never taken for no.
+        {"a folder whose mount cannot be looked at",
+         [](const fs::path& old) {
+             qxkit::fileops::set_look_hook([old](const std::string& path) { return path == old / "pilots" ? EIO : 0; });
+         },
+         "Cannot read pilots: " + qxkit::fileops::error_text(EIO) + ". Nothing was changed."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
+        fl3test::FileOpsHookReset reset;
         Moving m;
         row.make(m.old);
         MovePlan plan = check_move(m.old, m.target, m.usual, game());
@@ -216,6 +224,55 @@ TEST(DataMove, data_that_cannot_be_moved_is_named)
         MoveResult result = m.run();
         EXPECT_FALSE(result.moved);
         EXPECT_FALSE(fs::exists(m.target));
+    }
+}
+
+// What another file system holds inside the data folder is not the data's: a folder of the
+// player's bound there, a drive, a file bound in. The move would copy it and the old copy's removal
+// would delete it where it really lies, so the check and the move refuse it as they refuse a link to
+// a folder, naming it, before anything is written.
+TEST(DataMove, a_mount_inside_the_data_folder_is_refused_and_named)
+{
+    enum class Made { folder_bound, tmpfs, file_bound };
+    const struct {
+        const char* label;
+        Made made;
+        const char* at; // inside the data folder
+    } rows[] = {
+        {"the player's screenshots bound in", Made::folder_bound, "screenshots"},
+        {"the player's screenshots bound deeper", Made::folder_bound, "pilots/ace/shots"},
+        {"a tmpfs", Made::tmpfs, "screenshots"},
+        {"a file of the player's bound over a data file", Made::file_bound, "pilots/ace/pilot.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const fs::path home = m.dir / "home";
+        write_file(home / "Screenshots/shot1.png", "the player's shot");
+        write_file(home / "Screenshots/2024/shot2.png", "another shot");
+        write_file(home / "notes.txt", "the player's notes");
+        const fs::path at = fs::path(m.old) / row.at;
+        if (row.made != Made::file_bound)
+            fs::create_directories(at);
+        fl3test::Mount mount = row.made == Made::folder_bound ? fl3test::Mount::bind(home / "Screenshots", at)
+                               : row.made == Made::file_bound ? fl3test::Mount::bind(home / "notes.txt", at)
+                                                              : fl3test::Mount::tmpfs(at);
+        FL3_SKIP_UNLESS_MOUNTED(mount);
+        if (row.made == Made::tmpfs)
+            write_file(at / "shot1.png", "a shot on another drive");
+        const FolderTree home_before = folder_tree(home);
+        const FolderTree old_before = folder_tree(m.old);
+        const std::string problem =
+            std::string("Cannot move ") + row.at + " (another file system is mounted there). Nothing was changed.";
+        EXPECT_EQ(check_move(m.old, m.target, m.usual, game()).problem, problem);
+        const MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, problem);
+        EXPECT_TRUE(result.files.empty());
+        EXPECT_FALSE(fs::exists(m.target)) << "nothing was written";
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+        EXPECT_EQ(folder_tree(home), home_before) << "the player's own files are untouched";
+        EXPECT_EQ(folder_tree(m.old), old_before);
     }
 }
 
