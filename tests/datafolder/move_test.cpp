@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "datafolder/move.h"
@@ -130,6 +131,71 @@ TEST(DataMove, refuses_targets_that_cannot_take_the_data)
         }
     }
     EXPECT_FALSE(fs::exists(m.dir / "sibling")) << "a check writes nothing";
+}
+
+// A target is compared with the data folder as the file system resolves both, links followed, as
+// well as written: the data folder "disk/fl3data" is also reached through the link "fl3data", and
+// "disk" through the link "disklink". A target inside the data folder or holding it is refused
+// whichever way either is written, by the check and by the move, with nothing written; a folder
+// beside it passes. A path that cannot be resolved (through "loop", a link that points at itself)
+// is not taken for one outside.
+TEST(DataMove, a_target_is_compared_with_the_data_folder_through_links)
+{
+    const std::string inside = "That folder is inside your data folder. Pick one outside it.";
+    const std::string holding = "Your data folder is inside that folder. Pick another.";
+    const std::string loop_text = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    const struct {
+        const char* label;
+        const char* data;    // the data folder, below the test folder
+        const char* target;  // below the test folder
+        std::string problem; // "%s" stands for the target, "%d" for the data folder
+    } rows[] = {
+        {"a target written through the real path of a linked data folder", "fl3data", "disk/fl3data/moved", inside},
+        {"a target through the link to the data folder", "disk/fl3data", "fl3data/moved", inside},
+        {"a target through a link to a folder that holds the data folder", "disk/fl3data",
+         "disklink/fl3data/deeper/moved", inside},
+        {"a linked data folder, and the parent of its real path", "fl3data", "disk", holding},
+        {"a data folder, and a link to its parent", "disk/fl3data", "disklink", holding},
+        {"a sibling reached through links", "fl3data", "disklink/sibling", ""},
+        {"a target through a link that points at itself", "fl3data", "loop/moved", "That folder cannot be reached: %s"},
+        {"a data folder that is a link pointing at itself", "loop", "elsewhere", "Cannot read %d: " + loop_text},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        fs::create_directories(m.dir / "disk");
+        fs::rename(m.old, m.dir / "disk/fl3data");
+        fs::create_directory_symlink("disk/fl3data", m.dir / "fl3data");
+        fs::create_directory_symlink("disk", m.dir / "disklink");
+        fs::create_symlink("loop", m.dir / "loop");
+        m.old = (m.dir / row.data).string();
+        m.target = (m.dir / row.target).string();
+        write_file(fs::path(m.usual) / pointer_name, m.old + "\n");
+        std::string problem = row.problem;
+        if (const std::size_t at = problem.find("%s"); at != std::string::npos)
+            problem.replace(at, 2, m.target);
+        if (const std::size_t at = problem.find("%d"); at != std::string::npos)
+            problem.replace(at, 2, m.old);
+        EXPECT_EQ(check_move(m.old, m.target, m.usual, game()).problem, problem);
+        if (problem.empty())
+            continue;
+        // Every target lies in "disk" or beside it; the link loop keeps a tree of the whole test folder
+        // from being walked.
+        const auto names = [&] {
+            std::set<std::string> found;
+            for (const fs::directory_entry& entry : fs::directory_iterator(m.dir.path()))
+                found.insert(entry.path().filename().string());
+            return found;
+        };
+        const std::set<std::string> names_before = names();
+        const FolderTree disk_before = folder_tree(m.dir / "disk");
+        const MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, problem);
+        EXPECT_EQ(folder_tree(m.dir / "disk"), disk_before) << "nothing was written";
+        EXPECT_EQ(names(), names_before) << "nothing was written";
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+    }
 }
 
 // The room needed is the data's size and a 16 MiB margin; a target must also take a new file in
