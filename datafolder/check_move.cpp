@@ -84,11 +84,25 @@ MovePlan check_move(const std::string& data_folder, const std::string& target, c
         plan.problem = "On this version of Windows the folder's name must use plain English letters: " + target;
         return plan;
     }
-    if (is_within(target, data_folder)) {
+    // Compared as written, and as the file system resolves both (links followed for the parts that
+    // exist), so that neither folder holds the other whichever way either is written. A folder the
+    // file system cannot resolve is not taken for one outside the other.
+    std::error_code resolve_error;
+    const std::string real_data = fs::weakly_canonical(fs::path(data_folder), resolve_error).string();
+    if (resolve_error) {
+        plan.problem = "Cannot read " + data_folder + ": " + resolve_error.message();
+        return plan;
+    }
+    const std::string real_target = fs::weakly_canonical(fs::path(target), resolve_error).string();
+    if (resolve_error) {
+        plan.problem = "That folder cannot be reached: " + target;
+        return plan;
+    }
+    if (is_within(target, data_folder) || is_within(real_target, real_data)) {
         plan.problem = "That folder is inside your data folder. Pick one outside it.";
         return plan;
     }
-    if (is_within(data_folder, target)) {
+    if (is_within(data_folder, target) || is_within(real_data, real_target)) {
         plan.problem = "Your data folder is inside that folder. Pick another.";
         return plan;
     }

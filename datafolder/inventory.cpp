@@ -6,6 +6,7 @@
 
 #include "common/utf8.h"
 #include "datafolder/move.h"
+#include "platform/file_ops.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +25,24 @@ std::string slashed(std::string text)
 }
 
 const char* const unchanged = ". Nothing was changed.";
+
+// The problem when the entry at `path` is where another file system is mounted (a folder bound
+// there from elsewhere, a drive, a file bound in), or when that cannot be told; else the empty text.
+// What such a mount holds is not the data folder's: a move would copy it, and the old copy's
+// removal would delete it where it really lies.
+std::string mount_problem(const fs::path& path, const std::string& relative)
+{
+    std::string error;
+    switch (fileops::mounted_at(path.string(), error)) {
+    case fileops::Mounted::no:
+        return {};
+    case fileops::Mounted::yes:
+        return "Cannot move " + relative + " (" + fileops::other_mount_text + ")" + unchanged;
+    case fileops::Mounted::unknown:
+        break;
+    }
+    return "Cannot read " + relative + ": " + error + unchanged;
+}
 
 } // namespace
 
@@ -51,8 +70,14 @@ std::vector<std::string> inventory(const std::string& data_folder, std::uint64_t
             if (!is_link && it->is_directory(entry_error))
                 it.disable_recursion_pending();
         } else if (!is_link && it->is_directory(entry_error)) {
-            // walked into by the iterator, not listed
+            // walked into by the iterator, not listed, unless another file system is mounted there
+            problem = mount_problem(path, relative);
+            if (!problem.empty())
+                return {};
         } else {
+            problem = mount_problem(path, relative);
+            if (!problem.empty())
+                return {};
             std::error_code status_error;
             const fs::file_status status = fs::status(path, status_error);
             if (status_error || !fs::is_regular_file(status)) {

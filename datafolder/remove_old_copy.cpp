@@ -80,11 +80,23 @@ RemoveResult remove_old_copy(const std::string& old_folder, const std::string& n
             return result;
         }
     }
+    // A listed file that now lies on another mount than the old folder (a folder bound or a drive
+    // mounted there after the move) is not the old copy's: it stays and counts as left, and so does
+    // one whose place cannot be looked at, or every file when the old folder's cannot.
+    fileops::Place old_place;
+    std::string error;
+    const fileops::Found old_found = fileops::place_of(old_folder, true, old_place, error);
     for (const std::string& relative : files) {
         const fs::path path = inside(old_folder, relative);
-        if (!is_there(path))
+        fileops::Place place;
+        const fileops::Found found = fileops::place_of(path.string(), false, place, error);
+        if (found == fileops::Found::nothing)
             continue;
-        std::string error;
+        if (old_found != fileops::Found::folder || found == fileops::Found::unknown ||
+            fileops::other_mount(place, found == fileops::Found::folder, old_place)) {
+            result.left.push_back(relative);
+            continue;
+        }
         if (fileops::remove(path.string(), error) && !is_there(path))
             ++result.removed;
         else

@@ -335,6 +335,20 @@ Mounted mounted_at(const std::string& path, std::string& error)
     return other_mount(seen.place, S_ISDIR(seen.mode), parent.place) ? Mounted::yes : Mounted::no;
 }
 
+Found place_of(const std::string& path, bool follow_links, Place& place, std::string& error)
+{
+    Seen seen;
+    int error_number = look_failure(path);
+    if (error_number == 0 && see(path, follow_links, seen, error_number)) {
+        place = seen.place;
+        return S_ISDIR(seen.mode) ? Found::folder : Found::other;
+    }
+    if (error_number == ENOENT || error_number == ENOTDIR)
+        return Found::nothing;
+    error = error_text(error_number);
+    return Found::unknown;
+}
+
 bool set_mode(const std::string& path, unsigned mode, std::string& error)
 {
     if (!before(Op::set_mode, path, error))

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "datafolder/move.h"
@@ -13,6 +14,7 @@
 #include "platform/file_ops.h"
 #include "support/file_tree.h"
 #include "support/folder_tree.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -131,6 +133,71 @@ TEST(DataMove, refuses_targets_that_cannot_take_the_data)
     EXPECT_FALSE(fs::exists(m.dir / "sibling")) << "a check writes nothing";
 }
 
+// A target is compared with the data folder as the file system resolves both, links followed, as
+// well as written: the data folder "disk/fl3data" is also reached through the link "fl3data", and
+// "disk" through the link "disklink". A target inside the data folder or holding it is refused
+// whichever way either is written, by the check and by the move, with nothing written; a folder
+// beside it passes. A path that cannot be resolved (through "loop", a link that points at itself)
+// is not taken for one outside.
+TEST(DataMove, a_target_is_compared_with_the_data_folder_through_links)
+{
+    const std::string inside = "That folder is inside your data folder. Pick one outside it.";
+    const std::string holding = "Your data folder is inside that folder. Pick another.";
+    const std::string loop_text = std::make_error_code(std::errc::too_many_symbolic_link_levels).message();
+    const struct {
+        const char* label;
+        const char* data;    // the data folder, below the test folder
+        const char* target;  // below the test folder
+        std::string problem; // "%s" stands for the target, "%d" for the data folder
+    } rows[] = {
+        {"a target written through the real path of a linked data folder", "fl3data", "disk/fl3data/moved", inside},
+        {"a target through the link to the data folder", "disk/fl3data", "fl3data/moved", inside},
+        {"a target through a link to a folder that holds the data folder", "disk/fl3data",
+         "disklink/fl3data/deeper/moved", inside},
+        {"a linked data folder, and the parent of its real path", "fl3data", "disk", holding},
+        {"a data folder, and a link to its parent", "disk/fl3data", "disklink", holding},
+        {"a sibling reached through links", "fl3data", "disklink/sibling", ""},
+        {"a target through a link that points at itself", "fl3data", "loop/moved", "That folder cannot be reached: %s"},
+        {"a data folder that is a link pointing at itself", "loop", "elsewhere", "Cannot read %d: " + loop_text},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        fs::create_directories(m.dir / "disk");
+        fs::rename(m.old, m.dir / "disk/fl3data");
+        fs::create_directory_symlink("disk/fl3data", m.dir / "fl3data");
+        fs::create_directory_symlink("disk", m.dir / "disklink");
+        fs::create_symlink("loop", m.dir / "loop");
+        m.old = (m.dir / row.data).string();
+        m.target = (m.dir / row.target).string();
+        write_file(fs::path(m.usual) / pointer_name, m.old + "\n");
+        std::string problem = row.problem;
+        if (const std::size_t at = problem.find("%s"); at != std::string::npos)
+            problem.replace(at, 2, m.target);
+        if (const std::size_t at = problem.find("%d"); at != std::string::npos)
+            problem.replace(at, 2, m.old);
+        EXPECT_EQ(check_move(m.old, m.target, m.usual, game()).problem, problem);
+        if (problem.empty())
+            continue;
+        // Every target lies in "disk" or beside it; the link loop keeps a tree of the whole test folder
+        // from being walked.
+        const auto names = [&] {
+            std::set<std::string> found;
+            for (const fs::directory_entry& entry : fs::directory_iterator(m.dir.path()))
+                found.insert(entry.path().filename().string());
+            return found;
+        };
+        const std::set<std::string> names_before = names();
+        const FolderTree disk_before = folder_tree(m.dir / "disk");
+        const MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, problem);
+        EXPECT_EQ(folder_tree(m.dir / "disk"), disk_before) << "nothing was written";
+        EXPECT_EQ(names(), names_before) << "nothing was written";
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+    }
+}
+
 // The room needed is the data's size and a 16 MiB margin; a target must also take a new file in
 // its nearest existing folder. A refused target is refused by the move itself too, with nothing
 // written. The data holds a sparse file of 1.5 GB, so the sizes show in the sentence.
@@ -206,9 +273,16 @@ TEST(DataMove, data_that_cannot_be_moved_is_named)
          "Cannot move pilots/tmp (not a plain file, a link to a folder, or unreadable). Nothing was changed."},
         {"a name that is not UTF-8", [](const fs::path& old) { write_file(old / "pilots/\xff\xfe.sav", "x"); },
          "Cannot move (a name outside this program's code page) in "},
+        // Whether another file system is mounted there cannot be told: that is never taken for no.
+        {"a folder whose mount cannot be looked at",
+         [](const fs::path& old) {
+             qxkit::fileops::set_look_hook([old](const std::string& path) { return path == old / "pilots" ? EIO : 0; });
+         },
+         "Cannot read pilots: " + qxkit::fileops::error_text(EIO) + ". Nothing was changed."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
+        fl3test::FileOpsHookReset reset;
         Moving m;
         row.make(m.old);
         MovePlan plan = check_move(m.old, m.target, m.usual, game());
@@ -216,6 +290,55 @@ TEST(DataMove, data_that_cannot_be_moved_is_named)
         MoveResult result = m.run();
         EXPECT_FALSE(result.moved);
         EXPECT_FALSE(fs::exists(m.target));
+    }
+}
+
+// What another file system holds inside the data folder is not the data's: a folder of the
+// player's bound there, a drive, a file bound in. The move would copy it and the old copy's removal
+// would delete it where it really lies, so the check and the move refuse it as they refuse a link to
+// a folder, naming it, before anything is written.
+TEST(DataMove, a_mount_inside_the_data_folder_is_refused_and_named)
+{
+    enum class Made { folder_bound, tmpfs, file_bound };
+    const struct {
+        const char* label;
+        Made made;
+        const char* at; // inside the data folder
+    } rows[] = {
+        {"the player's screenshots bound in", Made::folder_bound, "screenshots"},
+        {"the player's screenshots bound deeper", Made::folder_bound, "pilots/ace/shots"},
+        {"a tmpfs", Made::tmpfs, "screenshots"},
+        {"a file of the player's bound over a data file", Made::file_bound, "pilots/ace/pilot.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moving m;
+        const fs::path home = m.dir / "home";
+        write_file(home / "Screenshots/shot1.png", "the player's shot");
+        write_file(home / "Screenshots/2024/shot2.png", "another shot");
+        write_file(home / "notes.txt", "the player's notes");
+        const fs::path at = fs::path(m.old) / row.at;
+        if (row.made != Made::file_bound)
+            fs::create_directories(at);
+        fl3test::Mount mount = row.made == Made::folder_bound ? fl3test::Mount::bind(home / "Screenshots", at)
+                               : row.made == Made::file_bound ? fl3test::Mount::bind(home / "notes.txt", at)
+                                                              : fl3test::Mount::tmpfs(at);
+        FL3_SKIP_UNLESS_MOUNTED(mount);
+        if (row.made == Made::tmpfs)
+            write_file(at / "shot1.png", "a shot on another drive");
+        const FolderTree home_before = folder_tree(home);
+        const FolderTree old_before = folder_tree(m.old);
+        const std::string problem =
+            std::string("Cannot move ") + row.at + " (another file system is mounted there). Nothing was changed.";
+        EXPECT_EQ(check_move(m.old, m.target, m.usual, game()).problem, problem);
+        const MoveResult result = m.run();
+        EXPECT_FALSE(result.moved);
+        EXPECT_EQ(result.message, problem);
+        EXPECT_TRUE(result.files.empty());
+        EXPECT_FALSE(fs::exists(m.target)) << "nothing was written";
+        EXPECT_EQ(m.pointer(), m.old + "\n");
+        EXPECT_EQ(folder_tree(home), home_before) << "the player's own files are untouched";
+        EXPECT_EQ(folder_tree(m.old), old_before);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -11,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "support/file_tree.h"
 #include "support/folder_tree.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -136,4 +138,76 @@ TEST(OldCopyRemoval, a_new_try_finishes_a_removal_stopped_after_the_marker_went)
     EXPECT_EQ(result.message, "");
     EXPECT_TRUE(result.left.empty());
     EXPECT_EQ(fl3test::tree_of(m.old), std::set<std::string>{"fl3.log"});
+}
+
+// A folder of the old copy where another file system was mounted after the move (the player's own
+// folder bound there, a drive) holds files under the listed names that are not the old copy's, and
+// so does a file bound over a listed one: they stay, with what surrounds them, and count as left;
+// the marker stays with them. What lies on the old folder's own mount goes as usual.
+TEST(OldCopyRemoval, leaves_listed_files_that_now_lie_on_another_mount)
+{
+    enum class Made { folder_bound, tmpfs, file_bound };
+    const struct {
+        const char* label;
+        Made made;
+        const char* at; // inside the old folder
+        std::vector<std::string> left;
+    } rows[] = {
+        {"the player's folder bound over a listed folder",
+         Made::folder_bound,
+         "pilots",
+         {"pilots/deep/p.dat", "pilots/q.dat"}},
+        {"the player's folder bound deeper", Made::folder_bound, "pilots/deep", {"pilots/deep/p.dat"}},
+        {"a tmpfs over a listed folder", Made::tmpfs, "pilots", {"pilots/deep/p.dat", "pilots/q.dat"}},
+        {"a file of the player's bound over a listed file", Made::file_bound, "pilots/q.dat", {"pilots/q.dat"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Moved m;
+        const fs::path home = m.dir.path() / "home";
+        // The player's folder holds files under the names the list has below the mount.
+        write_file(home / "Pictures/q.dat", "the player's q");
+        write_file(home / "Pictures/p.dat", "the player's p");
+        write_file(home / "Pictures/deep/p.dat", "the player's deep p");
+        write_file(home / "Pictures/own.png", "the player's picture");
+        write_file(home / "notes.txt", "the player's notes");
+        const fs::path at = fs::path(m.old) / row.at;
+        fl3test::Mount mount = row.made == Made::folder_bound ? fl3test::Mount::bind(home / "Pictures", at)
+                               : row.made == Made::file_bound ? fl3test::Mount::bind(home / "notes.txt", at)
+                                                              : fl3test::Mount::tmpfs(at);
+        FL3_SKIP_UNLESS_MOUNTED(mount);
+        if (row.made == Made::tmpfs) {
+            write_file(at / "q.dat", "on another drive");
+            write_file(at / "deep/p.dat", "on another drive");
+        }
+        const fl3test::FolderTree home_before = fl3test::folder_tree(home);
+        const fl3test::FolderTree mounted_before = fl3test::folder_tree(at);
+        RemoveResult result = m.remove();
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.left, row.left);
+        EXPECT_EQ(result.removed, static_cast<std::int32_t>(m.files.size() - row.left.size()));
+        EXPECT_EQ(fl3test::folder_tree(home), home_before) << "the player's own files are untouched";
+        if (row.made == Made::file_bound)
+            EXPECT_EQ(fl3test::read_file(at), "the player's notes");
+        else
+            EXPECT_EQ(fl3test::folder_tree(at), mounted_before) << "what is mounted stays whole";
+        EXPECT_FALSE(fs::exists(fs::path(m.old) / "a.sav")) << "the old copy's own files go";
+        EXPECT_TRUE(fs::exists(fs::path(m.old) / marker_name)) << "the marker stays while files are left";
+    }
+}
+
+// A listed file whose place among the mounts cannot be looked at is never taken for one on the old
+// folder's mount: it stays and counts as left.
+TEST(OldCopyRemoval, leaves_a_listed_file_whose_place_cannot_be_looked_at)
+{
+    Moved m;
+    fl3test::FileOpsHookReset reset;
+    const std::string unreadable = m.old + "/pilots/q.dat";
+    qxkit::fileops::set_look_hook([&](const std::string& path) { return path == unreadable ? EIO : 0; });
+    RemoveResult result = m.remove();
+    EXPECT_EQ(result.message, "");
+    EXPECT_EQ(result.left, std::vector<std::string>{"pilots/q.dat"});
+    EXPECT_EQ(result.removed, 2);
+    EXPECT_TRUE(fs::exists(unreadable));
+    EXPECT_TRUE(fs::exists(fs::path(m.old) / marker_name));
 }
