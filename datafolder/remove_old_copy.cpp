@@ -85,11 +85,11 @@ RemoveResult remove_old_copy(const std::string& old_folder, const std::string& n
     // one whose place cannot be looked at, or every file when the old folder's cannot.
     fileops::Place old_place;
     std::string error;
-    const fileops::Found old_found = fileops::place_of(old_folder, true, old_place, error);
+    const fileops::Found old_found = fileops::place_of(old_folder, fileops::Links::followed, old_place, error);
     for (const std::string& relative : files) {
         const fs::path path = inside(old_folder, relative);
         fileops::Place place;
-        const fileops::Found found = fileops::place_of(path.string(), false, place, error);
+        const fileops::Found found = fileops::place_of(path.string(), fileops::Links::not_followed, place, error);
         if (found == fileops::Found::nothing)
             continue;
         if (old_found != fileops::Found::folder || found == fileops::Found::unknown ||

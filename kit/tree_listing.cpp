@@ -33,7 +33,7 @@ bool list_folder(Listing& listing, const fs::path& folder, const std::string& pr
         const std::string relative = prefix.empty() ? name : prefix + "/" + name;
         fileops::Place own;
         std::string why;
-        const fileops::Found found = fileops::look(full, own, why);
+        const fileops::Found found = fileops::place_of(full, fileops::Links::not_followed, own, why);
         if (found == fileops::Found::nothing)
             continue; // gone since the folder was read
         if (found == fileops::Found::unknown)
@@ -98,7 +98,7 @@ bool list_tree(const std::string& folder, std::size_t most, std::vector<TreeEntr
         break;
     }
     fileops::Place place;
-    if (fileops::look(folder, place, why) != fileops::Found::folder) {
+    if (fileops::place_of(folder, fileops::Links::not_followed, place, why) != fileops::Found::folder) {
         error = why.empty() ? folder + " is not a folder" : "cannot read " + folder + ": " + why;
         return false;
     }

@@ -132,18 +132,17 @@ struct Place {
     unsigned long long mount = 0;
     bool operator==(const Place&) const = default;
 };
-// The look above, with the place among the mounts of what is there in `place`.
-[[nodiscard]] Found look(const std::string& path, Place& place, std::string& error);
 // Whether `path` is where another file system is mounted: a folder whose device or mount differs
 // from its parent folder's, or any other entry whose mount does (a file bound there). A look that
 // fails (also one the look hook fails) is `unknown`, with the system's text in `error`; a missing
 // path is `no`.
 enum class Mounted { no, yes, unknown };
 [[nodiscard]] Mounted mounted_at(const std::string& path, std::string& error);
-// One look at `path` (links followed only when `follow_links`), as `look` answers it, with its place
-// among the mounts in `place` when something is there: the one look a step needs to compare an
-// entry with a folder it holds on to. The look hook counts as for `look`.
-[[nodiscard]] Found place_of(const std::string& path, bool follow_links, Place& place, std::string& error);
+// One look at `path`, as `look` answers it, with its place among the mounts in `place` when
+// something is there: the one look a step needs to compare an entry with a folder it holds on to.
+// The look hook counts as for `look`.
+enum class Links { not_followed, followed };
+[[nodiscard]] Found place_of(const std::string& path, Links links, Place& place, std::string& error);
 // Whether an entry with `own` place and folder flag lies on another mount than its parent folder.
 bool other_mount(const Place& own, bool folder, const Place& parent);
 // What a deletion or a copy answers for an entry it left alone because of it.

@@ -288,24 +288,10 @@ bool sync_file_system(const std::string& path, std::string& error)
     return flush_path(Op::sync_file_system, path, 0, flush_file_system, error);
 }
 
-Found look(const std::string& path, Place& place, std::string& error)
-{
-    Seen seen;
-    int error_number = look_failure(path);
-    if (error_number == 0 && see(path, false, seen, error_number)) {
-        place = seen.place;
-        return S_ISDIR(seen.mode) ? Found::folder : Found::other;
-    }
-    if (error_number == ENOENT || error_number == ENOTDIR)
-        return Found::nothing;
-    error = error_text(error_number);
-    return Found::unknown;
-}
-
 Found look(const std::string& path, std::string& error)
 {
     Place ignored;
-    return look(path, ignored, error);
+    return place_of(path, Links::not_followed, ignored, error);
 }
 
 bool other_mount(const Place& own, bool folder, const Place& parent)
@@ -335,11 +321,11 @@ Mounted mounted_at(const std::string& path, std::string& error)
     return other_mount(seen.place, S_ISDIR(seen.mode), parent.place) ? Mounted::yes : Mounted::no;
 }
 
-Found place_of(const std::string& path, bool follow_links, Place& place, std::string& error)
+Found place_of(const std::string& path, Links links, Place& place, std::string& error)
 {
     Seen seen;
     int error_number = look_failure(path);
-    if (error_number == 0 && see(path, follow_links, seen, error_number)) {
+    if (error_number == 0 && see(path, links == Links::followed, seen, error_number)) {
         place = seen.place;
         return S_ISDIR(seen.mode) ? Found::folder : Found::other;
     }

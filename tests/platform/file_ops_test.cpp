@@ -122,9 +122,15 @@ TEST(FileOps, a_folder_is_told_from_a_mount)
     fileops::Place tree;
     fileops::Place file;
     fileops::Place through_link;
-    ASSERT_EQ(fileops::place_of((dir / "tree").string(), false, tree, error), fileops::Found::folder) << error;
-    ASSERT_EQ(fileops::place_of((dir / "tree/file").string(), false, file, error), fileops::Found::other) << error;
-    ASSERT_EQ(fileops::place_of((dir / "link").string(), true, through_link, error), fileops::Found::folder) << error;
+    ASSERT_EQ(fileops::place_of((dir / "tree").string(), fileops::Links::not_followed, tree, error),
+              fileops::Found::folder)
+        << error;
+    ASSERT_EQ(fileops::place_of((dir / "tree/file").string(), fileops::Links::not_followed, file, error),
+              fileops::Found::other)
+        << error;
+    ASSERT_EQ(fileops::place_of((dir / "link").string(), fileops::Links::followed, through_link, error),
+              fileops::Found::folder)
+        << error;
     EXPECT_EQ(through_link, tree) << "a link followed lies where its folder does";
     EXPECT_FALSE(fileops::other_mount(file, false, tree));
 }
@@ -376,7 +382,7 @@ TEST(FileOps, a_look_tells_nothing_there_from_a_state_that_cannot_be_read)
         // The look at an entry's place, and at whether it is a mount, see the same.
         fileops::Place place;
         std::string place_error;
-        EXPECT_EQ(fileops::place_of(row.path.string(), false, place, place_error), row.found);
+        EXPECT_EQ(fileops::place_of(row.path.string(), fileops::Links::not_followed, place, place_error), row.found);
         EXPECT_EQ(place_error, row.error);
         std::string mount_error;
         EXPECT_EQ(fileops::mounted_at(row.path.string(), mount_error),
