@@ -7,6 +7,7 @@
 #include "common/ascii.h"
 #include "common/split_text.h"
 #include "common/utf8.h"
+#include "games/removal_advice.h"
 #include "games/swap_names.h"
 #include "kit/archive_reader.h"
 #include "kit/digests_aside.h"
@@ -171,7 +172,7 @@ bool clear_marked_folder(const std::filesystem::path& folder, const std::string&
         return true;
     if (being_deleted)
         error = "the earlier removal of " + folder.string() + " could not finish: " + stayed.string() +
-                " could not go (" + cause + "): close what holds it and try again";
+                " could not go (" + cause + "): " + removal_advice(cause);
     else
         error = "an earlier try's " + folder.string() + " could not be removed (" + cause + ")";
     return false;

@@ -302,8 +302,9 @@ TEST(CarryOver, a_copy_whose_deletion_stopped_is_finished_and_never_put_back)
     using qxkit::fileops::Call;
     using qxkit::fileops::Op;
     const FolderTree index = {{"rebuild-games.txt", "file:# games\n"}};
-    const std::string not_finished = "the earlier removal of @/.fl3.old could not finish: @/.fl3.old/data could not "
-                                     "go (Permission denied): close what holds it and try again";
+    const std::string not_finished =
+        "the earlier removal of @/.fl3.old could not finish: @/.fl3.old/data could not go (Permission denied): you "
+        "may not delete it; remove it with the rights it needs and try again";
     struct Row {
         const char* label;
         std::function<void(GamesFolder&)> remove; // with files of the copy that cannot be deleted

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "games/staging.h"
@@ -12,6 +14,7 @@
 #include "support/archive_maker.h"
 #include "support/crash.h"
 #include "support/file_tree.h"
+#include "support/mounts.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
 
@@ -437,8 +440,95 @@ TEST(StagingFolder, a_folder_that_cannot_be_listed_keeps_its_marks)
     });
     fs::permissions(aside, fs::perms::owner_all);
     EXPECT_EQ(error, "the earlier removal of " + aside.string() + " could not finish: " + aside.string() +
-                         " could not go (Permission denied): close what holds it and try again");
+                         " could not go (Permission denied): you may not delete it; remove it with the rights it "
+                         "needs and try again");
     EXPECT_EQ(fl3test::tree_of(dir.path()), before);
+}
+
+// A copy whose deletion could not finish is refused with what stayed, the system's words and advice
+// that fits why it stayed. A folder that a game run once as the superuser made ("saves", the
+// superuser's, mode 0755) is held by nothing: closing programs would never let it go.
+TEST(StagingFolder, a_removal_that_cannot_finish_advises_by_its_cause)
+{
+    using qxkit::fileops::Act;
+    using qxkit::fileops::Call;
+    using qxkit::fileops::Op;
+    enum class Stays {
+        failed,     // the removal of saves/save.dat fails with `error_number`
+        superusers, // saves is the superuser's and the clearing runs as an ordinary user
+        other_mount // a tmpfs is mounted at saves
+    };
+    const std::string busy = "close what holds it and try again";
+    const std::string no_right = "you may not delete it; remove it with the rights it needs and try again";
+    struct Row {
+        const char* label;
+        Stays stays;
+        int error_number;
+        std::string ending; // of the refusal, after the path of saves
+    };
+    const Row rows[] = {
+        {"a folder the superuser made", Stays::superusers, 0, "(Permission denied): " + no_right},
+        {"a file that is busy", Stays::failed, EBUSY, "(Device or resource busy): " + busy},
+        {"a file of a program that is running", Stays::failed, ETXTBSY, "(Text file busy): " + busy},
+        {"a file the user may not delete", Stays::failed, EPERM, "(Operation not permitted): " + no_right},
+        {"a read-only file system", Stays::failed, EROFS, "(Read-only file system): " + no_right},
+        {"a folder where another file system is mounted", Stays::other_mount, 0,
+         "(another file system is mounted there): unmount it or move what it holds, and try again"},
+        {"a failing disk", Stays::failed, EIO, "(Input/output error): try again once it can go"},
+    };
+    fl3test::FileOpsHookReset reset;
+    bool superuser_row_skipped = false;
+    std::optional<fl3test::Mount> refused; // a mount the system would not make: its row did not run
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        fl3test::TempDir dir;
+        const fs::path aside = dir / ".fl3.old";
+        const fs::path saves = aside / "saves";
+        fl3test::write_file(aside / ".rebuild-staging", "");
+        fl3test::write_file(aside / "rebuild-game.txt", "game=fl3\n");
+        fl3test::write_file(aside / "data/a.pak", "a");
+        fs::create_directories(saves);
+        std::optional<fl3test::Mount> mount;
+        if (row.stays == Stays::other_mount) {
+            mount.emplace(fl3test::Mount::tmpfs(saves));
+            if (!*mount) {
+                refused.emplace(std::move(*mount));
+                continue;
+            }
+        }
+        fl3test::write_file(saves / "save.dat", "player's save");
+        auto clear = [&] {
+            std::string reason;
+            return clear_marked_folder(aside, "rebuild-game.txt", reason) ? std::string("cleared") : reason;
+        };
+        std::string error;
+        if (row.stays == Stays::superusers) {
+            if (geteuid() != 0) {
+                superuser_row_skipped = true;
+                continue;
+            }
+            ASSERT_EQ(::chmod(saves.c_str(), 0755), 0);
+            error = fl3test::as_unprivileged(dir.path(), clear, {saves, saves / "save.dat"});
+        } else {
+            if (row.stays == Stays::failed)
+                qxkit::fileops::set_hook([&](const Call& call) {
+                    return call.op == Op::remove && fs::path(call.path) == saves / "save.dat"
+                               ? Act{Act::fail, row.error_number}
+                               : Act{};
+                });
+            error = clear();
+            qxkit::fileops::set_hook({});
+        }
+        EXPECT_EQ(error, "the earlier removal of " + aside.string() + " could not finish: " + saves.string() +
+                             " could not go " + row.ending);
+        EXPECT_EQ(fl3test::tree_of(aside),
+                  (std::set<std::string>{".rebuild-staging", "rebuild-game.txt", "saves/", "saves/save.dat"}))
+            << "the marks stay while saves does";
+    }
+    if (superuser_row_skipped)
+        GTEST_SKIP() << "only the superuser can leave a folder of its own to an ordinary user";
+    if (refused)
+        FL3_SKIP_UNLESS_MOUNTED(*refused);
 }
 
 // A folder whose state cannot be read is not cleared already: it may hold an earlier try's files,

@@ -81,11 +81,16 @@ int leave_root() { return geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobod
 
 } // namespace
 
-std::string as_unprivileged(const std::filesystem::path& tree, const std::function<std::string()>& work)
+std::string as_unprivileged(const std::filesystem::path& tree, const std::function<std::string()>& work,
+                            const std::vector<std::filesystem::path>& left_to_root)
 {
     if (geteuid() != 0)
         return work();
     give_to_nobody(tree);
+    // Only the parent can still give a thing to the superuser: the child has given up root.
+    for (const std::filesystem::path& entry : left_to_root)
+        if (lchown(entry.c_str(), 0, 0) != 0)
+            return "could not give " + entry.string() + " back to the superuser";
     const ChildEnd end = in_child(leave_root, work);
     return end.clean ? end.answer : "the unprivileged child failed";
 }
