@@ -538,7 +538,7 @@ TEST(CarryOver, the_players_names_and_links_come_through_as_they_are)
         f.make(joined({index, under("fl3", joined({old_copy(), kept, players}))}));
         f.stage();
         std::string error;
-        ASSERT_TRUE(f.carry(error)) << error;
+        EXPECT_TRUE(f.carry(error)) << error;
         EXPECT_EQ(folder_tree(f.games), joined({index, under("fl3", joined({new_copy(), kept, players}))}))
             << describe(folder_tree(f.games));
         for (const auto& [name, what] : outside)
