@@ -69,15 +69,11 @@ std::vector<std::string> inventory(const std::string& data_folder, std::uint64_t
         if (relative.find('/') == std::string::npos && is_not_data(relative)) {
             if (!is_link && it->is_directory(entry_error))
                 it.disable_recursion_pending();
+        } else if (problem = mount_problem(path, relative); !problem.empty()) {
+            return {};
         } else if (!is_link && it->is_directory(entry_error)) {
-            // walked into by the iterator, not listed, unless another file system is mounted there
-            problem = mount_problem(path, relative);
-            if (!problem.empty())
-                return {};
+            // walked into by the iterator, not listed
         } else {
-            problem = mount_problem(path, relative);
-            if (!problem.empty())
-                return {};
             std::error_code status_error;
             const fs::file_status status = fs::status(path, status_error);
             if (status_error || !fs::is_regular_file(status)) {

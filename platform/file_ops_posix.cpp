@@ -360,16 +360,12 @@ bool remove(const std::string& path, std::string& error)
 bool remove_tree(const std::string& path, std::string& error)
 {
     std::string first_error;
-    Seen top;
+    // The top is compared with the folder that holds it; where that folder is missing, so is the top.
+    Seen parent;
     int look_error = 0;
-    if (!see(path, false, top, look_error)) {
+    if (!see(parent_of(path), true, parent, look_error)) {
         if (look_error == ENOENT)
             return true;
-        error = error_text(look_error);
-        return false;
-    }
-    Seen parent;
-    if (!see(parent_of(path), true, parent, look_error)) {
         error = error_text(look_error);
         return false;
     }
